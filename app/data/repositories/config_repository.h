@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/models/timer_config.h"
+#include "data/repositories/preferences_store.h"
+
+#include <QList>
+
+#include <memory>
+
+/// The user's saved timer configurations, kept as one JSON array in the preferences store.
+/// Holds no cache: every call reads and decodes the stored text afresh.
+class ConfigRepository {
+public:
+    static constexpr QLatin1StringView storageKey{"configs_json"};
+    /// Where an undecodable stored list is kept before it would be overwritten.
+    static constexpr QLatin1StringView unreadableBackupKey{"configs_json_unreadable"};
+
+    explicit ConfigRepository(std::shared_ptr<PreferencesStore> store);
+
+    /// Every configuration in stored order; an undecodable stored value reads as empty.
+    QList<TimerConfig> loadAll() const;
+    /// The first configuration with this id (exact comparison), if any.
+    std::optional<TimerConfig> findById(const QString &id) const;
+
+    /// Replaces the configuration with the same id in place, or appends it.
+    QCoro::Task<PreferencesStore::WriteStatus> save(TimerConfig config);
+    /// Removes every configuration with this id; writes even when none matched.
+    QCoro::Task<PreferencesStore::WriteStatus> deleteById(QString id);
+
+private:
+    struct Stored {
+        QList<TimerConfig> configs;
+        bool unreadable = false; // a value exists but could not be decoded
+    };
+
+    Stored read() const;
+    QCoro::Task<PreferencesStore::WriteStatus> persist(const QList<TimerConfig> &configs,
+                                                       bool keepUnreadable);
+
+    std::shared_ptr<PreferencesStore> m_store;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+/// The Japanese interface texts.
+class AppLocalizationsJa final : public AppLocalizations {
+    Q_OBJECT
+
+public:
+    using AppLocalizations::AppLocalizations;
+
+    QString localeName() const override;
+    QString cameraIdleLabel() const override;
+    QString cameraFinishedLabel() const override;
+};

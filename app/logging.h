@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per subsystem, so that each can be switched on alone with QT_LOGGING_RULES.
+Q_DECLARE_LOGGING_CATEGORY(lcTimer)
+Q_DECLARE_LOGGING_CATEGORY(lcConfig)
+Q_DECLARE_LOGGING_CATEGORY(lcLanguage)
+Q_DECLARE_LOGGING_CATEGORY(lcPreferences)

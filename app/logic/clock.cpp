@@ -1,0 +1,33 @@
+#include "clock.h"
+
+#include <QTimer>
+
+namespace {
+
+class QtPeriodicTimer final : public PeriodicTimer {
+public:
+    QtPeriodicTimer(std::chrono::milliseconds interval, std::function<void()> onTimeout) {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(interval);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, std::move(onTimeout));
+    }
+
+    void start() override { m_timer.start(); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+qint64 SystemClock::nowMicros() const {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<PeriodicTimer> SystemClock::createPeriodicTimer(std::chrono::milliseconds interval,
+                                                                std::function<void()> onTimeout) {
+    return std::make_unique<QtPeriodicTimer>(interval, std::move(onTimeout));
+}

@@ -1,0 +1,214 @@
+#include "timer_controller.h"
+
+#include "logging.h"
+#include "logic/clock.h"
+#include "logic/phase_sequence_builder.h"
+
+#include <algorithm>
+
+namespace {
+
+// A phase that ran out is detected by the first tick after its end, up to one tick late. The
+// next phase is anchored at the planned end rather than at that tick, so a long session does not
+// drift by half a tick per phase. Anything later than this is not lateness but a clock jump or a
+// stalled process; then the next phase starts now and only the phase that ran out loses time.
+constexpr qint64 maxCarriedLatenessMicros = 500'000;
+
+} // namespace
+
+TimerController::TimerController(TimerConfig config, RecordingCallback onRecording,
+                                 SoundCallback onSound, std::shared_ptr<Clock> clock,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_onRecording(std::move(onRecording))
+    , m_onSound(std::move(onSound))
+    , m_clock(std::move(clock))
+    , m_state(TimerReady{m_config}) {
+    Q_ASSERT(m_clock);
+    m_ticker = m_clock->createPeriodicTimer(tickInterval, [this] { onTick(); });
+    m_phaseStart = m_lastNow = m_clock->nowMicros();
+}
+
+TimerController::~TimerController() = default;
+
+void TimerController::goToTimer() {
+    if (m_disposed || !std::holds_alternative<TimerReady>(m_state)) {
+        return;
+    }
+    m_phases = buildPhaseSequence(m_config);
+    m_index = 0;
+    const PhaseEntry &first = m_phases.first();
+    setState(TimerStandby{stateFor(first, first.seconds, false)});
+}
+
+void TimerController::start() {
+    if (m_disposed || !(std::holds_alternative<TimerStandby>(m_state) ||
+                        std::holds_alternative<TimerReady>(m_state))) {
+        return;
+    }
+    if (m_phases.isEmpty()) {
+        m_phases = buildPhaseSequence(m_config);
+        m_index = 0;
+    }
+    m_paused = false;
+    emitRecording(StartSessionCommand{m_config.name});
+    launchPhase();
+}
+
+void TimerController::pauseResume() {
+    if (m_disposed || !std::holds_alternative<TimerRunning>(m_state) ||
+        m_index >= m_phases.size()) {
+        return;
+    }
+    const PhaseEntry &entry = m_phases.at(m_index);
+    const bool pausePhase = isPausePhase(entry.phase);
+
+    if (m_paused) {
+        m_paused = false;
+        const qint64 resumedAt = m_clock->nowMicros();
+        m_lastNow = resumedAt;
+        m_phaseStart = resumedAt - (m_phaseMs - m_pausedRemainingMs) * 1000;
+        if (!pausePhase) {
+            emitRecording(ResumeCommand{});
+        }
+        // The first tick publishes the running state again.
+        launchTickTimer();
+        return;
+    }
+
+    m_paused = true;
+    if (!pausePhase) {
+        emitRecording(PauseCommand{});
+    }
+    m_ticker->stop();
+    const qint64 elapsedMs = (now() - m_phaseStart) / 1000;
+    m_pausedRemainingMs = std::clamp(m_phaseMs - elapsedMs, qint64(0), m_phaseMs);
+    setState(TimerRunning{stateFor(entry, int(m_pausedRemainingMs / 1000), true)});
+}
+
+void TimerController::skip() {
+    if (m_disposed || !std::holds_alternative<TimerRunning>(m_state)) {
+        return;
+    }
+    m_ticker->stop();
+    emitSound(SoundEvent::alarm);
+    advancePhase();
+}
+
+void TimerController::dispose() {
+    m_disposed = true;
+    m_ticker->stop();
+    disconnect(this, &TimerController::stateChanged, nullptr, nullptr);
+}
+
+void TimerController::launchPhase(std::optional<qint64> carriedStartMicros) {
+    if (m_index >= m_phases.size()) {
+        return;
+    }
+    const PhaseEntry &entry = m_phases.at(m_index);
+    if (isFinishedPhase(entry.phase)) {
+        emitRecording(StopCommand{});
+        setState(TimerFinished{});
+        return;
+    }
+    if (const auto *appeal = std::get_if<AppealPhase>(&entry.phase)) {
+        emitRecording(NewSetCommand{appeal->appealerIndex});
+    }
+
+    m_phaseMs = qint64(entry.seconds) * 1000;
+    const qint64 launchedAt = m_clock->nowMicros();
+    m_lastNow = launchedAt;
+    m_phaseStart = carriedStartMicros.value_or(launchedAt);
+    m_warned = false;
+    m_lastSecond = -1;
+
+    setState(TimerRunning{stateFor(entry, entry.seconds, false)});
+    launchTickTimer();
+}
+
+void TimerController::advancePhase(std::optional<qint64> carriedStartMicros) {
+    ++m_index;
+    m_paused = false;
+    if (m_index >= m_phases.size() || isFinishedPhase(m_phases.at(m_index).phase)) {
+        emitRecording(StopCommand{});
+        setState(TimerFinished{});
+        return;
+    }
+    launchPhase(carriedStartMicros);
+}
+
+void TimerController::launchTickTimer() {
+    m_ticker->start();
+}
+
+void TimerController::onTick() {
+    if (m_paused || m_disposed || m_index >= m_phases.size()) {
+        m_ticker->stop();
+        return;
+    }
+
+    const qint64 tickedAt = now();
+    const qint64 elapsedMs = (tickedAt - m_phaseStart) / 1000;
+    const qint64 remainingMs = std::clamp(m_phaseMs - elapsedMs, qint64(0), m_phaseMs);
+    const int second = int(remainingMs / 1000);
+
+    // Cues first, so that a sound never lags the digits it belongs to.
+    if (second != m_lastSecond) {
+        if (!m_warned && second == 10) {
+            m_warned = true;
+            emitSound(SoundEvent::warning);
+        }
+        if (second >= 1 && second <= 3) {
+            emitSound(SoundEvent::tick);
+        }
+        if (second == 0) {
+            emitSound(SoundEvent::alarm);
+        }
+        m_lastSecond = second;
+    }
+
+    const qsizetype index = m_index;
+    setState(TimerRunning{stateFor(m_phases.at(index), second, false)});
+
+    // A listener may have skipped or paused while the state was published.
+    if (remainingMs == 0 && index == m_index && !m_paused && !m_disposed) {
+        m_ticker->stop();
+        const qint64 plannedEnd = m_phaseStart + m_phaseMs * 1000;
+        const qint64 lateness = tickedAt - plannedEnd;
+        advancePhase(lateness <= maxCarriedLatenessMicros ? std::optional(plannedEnd)
+                                                          : std::nullopt);
+    }
+}
+
+qint64 TimerController::now() {
+    const qint64 reading = m_clock->nowMicros();
+    if (reading < m_lastNow) {
+        // The wall clock was set back: move the anchor with it so the phase does not grow.
+        qCDebug(lcTimer) << "clock set back by" << (m_lastNow - reading) / 1000 << "ms";
+        m_phaseStart -= m_lastNow - reading;
+    }
+    m_lastNow = reading;
+    return reading;
+}
+
+void TimerController::setState(TimerUiState state) {
+    m_state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+void TimerController::emitRecording(const RecordingCommand &command) {
+    if (m_config.recordingEnabled && m_recordingAllowed && m_onRecording) {
+        m_onRecording(command);
+    }
+}
+
+void TimerController::emitSound(SoundEvent event) {
+    if (m_onSound) {
+        m_onSound(event);
+    }
+}
+
+TimerState TimerController::stateFor(const PhaseEntry &entry, int remainingSec, bool paused) const {
+    return TimerState{entry.phase, remainingSec, entry.seconds, paused, m_config};
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/models/timer_config.h"
+#include "data/models/timer_phase.h"
+#include "data/models/timer_state.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class PeriodicTimer;
+
+/// Runs one session of one configuration against the clock: publishes a display state after
+/// every change, raises sound cues and recording commands. One controller per timer screen visit.
+class TimerController : public QObject {
+    Q_OBJECT
+
+public:
+    using SoundCallback = std::function<void(SoundEvent)>;
+    using RecordingCallback = std::function<void(const RecordingCommand &)>;
+
+    static constexpr std::chrono::milliseconds tickInterval{100};
+
+    TimerController(TimerConfig config, RecordingCallback onRecording, SoundCallback onSound,
+                    std::shared_ptr<Clock> clock, QObject *parent = nullptr);
+    ~TimerController() override;
+
+    const TimerConfig &config() const { return m_config; }
+    const TimerUiState &state() const { return m_state; }
+
+    /// Recording commands go out only while this is true (the microphone may be refused).
+    bool recordingAllowed() const { return m_recordingAllowed; }
+    void setRecordingAllowed(bool allowed) { m_recordingAllowed = allowed; }
+
+    /// Opens the timer view on the first phase (from the summary).
+    void goToTimer();
+    /// Starts the session (from standby).
+    void start();
+    /// Pauses the running phase, or resumes it from the exact time it was paused at.
+    void pauseResume();
+    /// Ends the current phase at once, with the alarm, and moves on.
+    void skip();
+    /// Stops the tick and drops every listener; the controller does nothing afterwards.
+    void dispose();
+
+Q_SIGNALS:
+    /// Emitted after every published state, also when only the seconds were recomputed.
+    void stateChanged();
+
+private:
+    void launchPhase(std::optional<qint64> carriedStartMicros = std::nullopt);
+    void advancePhase(std::optional<qint64> carriedStartMicros = std::nullopt);
+    void launchTickTimer();
+    void onTick();
+    qint64 now();
+    void setState(TimerUiState state);
+    void emitRecording(const RecordingCommand &command);
+    void emitSound(SoundEvent event);
+    TimerState stateFor(const PhaseEntry &entry, int remainingSec, bool paused) const;
+
+    TimerConfig m_config;
+    RecordingCallback m_onRecording;
+    SoundCallback m_onSound;
+    std::shared_ptr<Clock> m_clock;
+    std::unique_ptr<PeriodicTimer> m_ticker;
+
+    TimerUiState m_state;
+    PhaseSequence m_phases;
+    qsizetype m_index = 0;
+    qint64 m_phaseStart = 0; // µs; when the phase would have started had it never paused
+    qint64 m_lastNow = 0;    // µs; the last clock reading, to notice a clock set back
+    qint64 m_phaseMs = 0;
+    qint64 m_pausedRemainingMs = 0;
+    bool m_paused = false;
+    bool m_warned = false;
+    int m_lastSecond = -1;
+    bool m_recordingAllowed = true;
+    bool m_disposed = false;
+};

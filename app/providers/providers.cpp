@@ -1,0 +1,31 @@
+#include "providers.h"
+
+#include "data/repositories/config_repository.h"
+#include "data/repositories/language_repository.h"
+#include "data/repositories/preferences_store.h"
+#include "l10n/locale_notifier.h"
+#include "logic/clock.h"
+
+const Provider<PreferencesStore>
+    sharedPreferencesProvider("sharedPreferencesProvider",
+                              [](ProviderContainer &) -> std::shared_ptr<PreferencesStore> {
+                                  throw UnimplementedProviderError("main() で override する");
+                              });
+
+const Provider<Clock> clockProvider("clockProvider", [](ProviderContainer &) {
+    return std::make_shared<SystemClock>();
+});
+
+const Provider<ConfigRepository>
+    configRepositoryProvider("configRepositoryProvider", [](ProviderContainer &container) {
+        return std::make_shared<ConfigRepository>(container.read(sharedPreferencesProvider));
+    });
+
+const Provider<LanguageRepository>
+    languageRepositoryProvider("languageRepositoryProvider", [](ProviderContainer &container) {
+        return std::make_shared<LanguageRepository>(container.read(sharedPreferencesProvider));
+    });
+
+const Provider<LocaleNotifier> localeProvider("localeProvider", [](ProviderContainer &container) {
+    return std::make_shared<LocaleNotifier>(container.read(languageRepositoryProvider));
+});

@@ -1,0 +1,155 @@
+#include "data/repositories/config_repository.h"
+#include "support/memory_preferences_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using WriteStatus = PreferencesStore::WriteStatus;
+
+class TestConfigRepository : public QObject {
+    Q_OBJECT
+
+private:
+    static TimerConfig config(const QString &id, const QString &name = QStringLiteral("Pitch")) {
+        return TimerConfig{.id = id,
+                           .name = name,
+                           .tableSize = 3,
+                           .appealTimeSec = 60,
+                           .questionMode = QuestionMode::individual,
+                           .questionerCount = 2,
+                           .timePerQuestionerSec = 30,
+                           .questionerBufferTimeSec = 5,
+                           .sharedQuestionTimeSec = 90,
+                           .bufferTimeSec = 10,
+                           .recordingEnabled = false};
+    }
+
+    static QStringList ids(const QList<TimerConfig> &configs) {
+        QStringList result;
+        for (const TimerConfig &c : configs) {
+            result << c.id;
+        }
+        return result;
+    }
+
+    std::shared_ptr<MemoryPreferencesStore> store;
+    std::unique_ptr<ConfigRepository> repository;
+
+    QString stored() const {
+        return store->getString(QStringLiteral("configs_json"))
+            .value_or(QStringLiteral("<absent>"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        store = std::make_shared<MemoryPreferencesStore>();
+        repository = std::make_unique<ConfigRepository>(store);
+    }
+
+    void emptyStore() {
+        QVERIFY(repository->loadAll().isEmpty());
+        QVERIFY(!repository->findById(QStringLiteral("a")));
+        QCOMPARE(QCoro::waitFor(repository->deleteById(QStringLiteral("a"))), WriteStatus::ok);
+        QCOMPARE(stored(), QStringLiteral("[]"));
+    }
+
+    void saveAppendsAndReplacesInPlace() {
+        QCoro::waitFor(repository->save(config(QStringLiteral("a"))));
+        QCoro::waitFor(repository->save(config(QStringLiteral("b"))));
+        QCoro::waitFor(repository->save(config(QStringLiteral("c"))));
+        QCOMPARE(ids(repository->loadAll()), (QStringList{"a", "b", "c"}));
+
+        QCoro::waitFor(repository->save(config(QStringLiteral("b"), QStringLiteral("Renamed"))));
+        const auto all = repository->loadAll();
+        QCOMPARE(ids(all), (QStringList{"a", "b", "c"}));
+        QCOMPARE(all.at(1).name, QStringLiteral("Renamed"));
+        QCOMPARE(repository->findById(QStringLiteral("b"))->name, QStringLiteral("Renamed"));
+        QVERIFY(!repository->findById(QStringLiteral("B")));
+
+        QCoro::waitFor(repository->deleteById(QStringLiteral("a")));
+        QCOMPARE(ids(repository->loadAll()), (QStringList{"b", "c"}));
+    }
+
+    void writesCompactArrayInRecordKeyOrder() {
+        QCoro::waitFor(
+            repository->save(config(QStringLiteral("a"), QStringLiteral("日本語の名前"))));
+        const QString text = stored();
+        const QString head =
+            QStringLiteral("[{\"id\":\"a\",\"name\":\"日本語の名前\",\"tableSize\":3,");
+        const QString tail = QStringLiteral("\"bufferTimeSec\":10,\"recordingEnabled\":false}]");
+        QVERIFY(text.startsWith(head));
+        QVERIFY(text.endsWith(tail));
+        QVERIFY(!text.contains(QLatin1Char(' ')));
+        QCOMPARE(repository->loadAll().first().name, QStringLiteral("日本語の名前"));
+    }
+
+    void duplicateIds() {
+        // Hand-made duplicates: save replaces the first, find returns the first, delete removes
+        // all.
+        const QByteArray a1 = config(QStringLiteral("d"), QStringLiteral("first")).toCompactJson();
+        const QByteArray b = config(QStringLiteral("x")).toCompactJson();
+        const QByteArray a2 = config(QStringLiteral("d"), QStringLiteral("second")).toCompactJson();
+        QCoro::waitFor(store->setString(QStringLiteral("configs_json"),
+                                        QString::fromUtf8('[' + a1 + ',' + b + ',' + a2 + ']')));
+
+        QCOMPARE(repository->findById(QStringLiteral("d"))->name, QStringLiteral("first"));
+        QCoro::waitFor(repository->save(config(QStringLiteral("d"), QStringLiteral("new"))));
+        const auto all = repository->loadAll();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all.at(0).name, QStringLiteral("new"));
+        QCOMPARE(all.at(2).name, QStringLiteral("second"));
+
+        QCoro::waitFor(repository->deleteById(QStringLiteral("d")));
+        QCOMPARE(ids(repository->loadAll()), QStringList{QStringLiteral("x")});
+    }
+
+    void undecodableValuesReadAsEmpty_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("malformed") << QStringLiteral("[{\"id\":");
+        QTest::newRow("object") << QStringLiteral("{\"id\":\"a\"}");
+        QTest::newRow("element not an object") << QStringLiteral("[1]");
+        const QByteArray sound = config(QStringLiteral("ok")).toCompactJson();
+        const QByteArray lacking = ",{\"id\":\"b\",\"name\":\"n\"}]";
+        QTest::newRow("one element lacks tableSize") << QString::fromUtf8('[' + sound + lacking);
+    }
+
+    void undecodableValuesReadAsEmpty() {
+        QFETCH(QString, text);
+        QCoro::waitFor(store->setString(QStringLiteral("configs_json"), text));
+        QVERIFY(repository->loadAll().isEmpty());
+        QVERIFY(!repository->findById(QStringLiteral("ok")));
+    }
+
+    void keepsUnreadableTextBeforeOverwriting() {
+        const QString damaged = QStringLiteral("[{\"id\":\"a\",\"name\":\"lost?\"");
+        QCoro::waitFor(store->setString(QStringLiteral("configs_json"), damaged));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        QCOMPARE(QCoro::waitFor(repository->save(config(QStringLiteral("n")))), WriteStatus::ok);
+        QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable")), damaged);
+        QCOMPARE(ids(repository->loadAll()), QStringList{QStringLiteral("n")});
+
+        // A second damaged value does not replace the first backup.
+        QCoro::waitFor(store->setString(QStringLiteral("configs_json"), QStringLiteral("{}")));
+        QCoro::waitFor(repository->deleteById(QStringLiteral("n")));
+        QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable")), damaged);
+        QCOMPARE(stored(), QStringLiteral("[]"));
+    }
+
+    void failedWriteReachesCallerAfterMemoryUpdate() {
+        store->failWritesWith(WriteStatus::accessError);
+        auto saving = repository->save(config(QStringLiteral("a")));
+        // The in-memory view has the new list before the write has completed...
+        QCOMPARE(ids(repository->loadAll()), QStringList{QStringLiteral("a")});
+        // ...and a second save started now does not lose the first one's change.
+        auto second = repository->save(config(QStringLiteral("b")));
+        QCOMPARE(ids(repository->loadAll()), (QStringList{"a", "b"}));
+        QCOMPARE(QCoro::waitFor(std::move(saving)), WriteStatus::accessError);
+        QCOMPARE(QCoro::waitFor(std::move(second)), WriteStatus::accessError);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfigRepository)
+#include "tst_config_repository.moc"

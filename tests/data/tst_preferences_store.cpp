@@ -1,0 +1,79 @@
+#include "data/repositories/config_repository.h"
+#include "data/repositories/preferences_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using WriteStatus = PreferencesStore::WriteStatus;
+
+class TestPreferencesStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void valuesSurviveReopening() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("quorvanta/quorvanta.ini"));
+
+        // Texts that INI files treat specially: commas, quotes, a leading @, non-ASCII, JSON.
+        const QString configs = QStringLiteral("[{\"id\":\"a\",\"name\":\"審査, \\\"決勝\\\" "
+                                               "@会場\",\"tableSize\":2},{\"id\":\"b\"}]");
+        {
+            SettingsPreferencesStore store(path);
+            QVERIFY(!store.containsKey(QStringLiteral("language_code")));
+            QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("configs_json"), configs)),
+                     WriteStatus::ok);
+            QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("language_code"), QString())),
+                     WriteStatus::ok);
+            QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("gone"), QStringLiteral("x"))),
+                     WriteStatus::ok);
+            QCOMPARE(QCoro::waitFor(store.remove(QStringLiteral("gone"))), WriteStatus::ok);
+        }
+        QVERIFY(QFile::exists(path));
+
+        SettingsPreferencesStore reopened(path);
+        QCOMPARE(reopened.getString(QStringLiteral("configs_json")), configs);
+        QVERIFY(reopened.containsKey(QStringLiteral("language_code")));
+        QCOMPARE(reopened.getString(QStringLiteral("language_code")), QString());
+        QVERIFY(!reopened.getString(QStringLiteral("gone")));
+    }
+
+    void configurationsRoundTripThroughTheFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quorvanta.ini"));
+        const TimerConfig config{.id = QStringLiteral("9f0c"),
+                                 .name = QStringLiteral("ピッチ・コンテスト, 第1回"),
+                                 .tableSize = 5,
+                                 .appealTimeSec = 90,
+                                 .questionMode = QuestionMode::shared,
+                                 .questionerCount = 0,
+                                 .timePerQuestionerSec = 0,
+                                 .questionerBufferTimeSec = 5,
+                                 .sharedQuestionTimeSec = 120,
+                                 .bufferTimeSec = 15,
+                                 .recordingEnabled = true};
+        {
+            ConfigRepository repository(std::make_shared<SettingsPreferencesStore>(path));
+            QCOMPARE(QCoro::waitFor(repository.save(config)), WriteStatus::ok);
+        }
+        ConfigRepository reopened(std::make_shared<SettingsPreferencesStore>(path));
+        QCOMPARE(reopened.loadAll(), QList<TimerConfig>{config});
+    }
+
+    void unwritableFileIsReported() {
+        QTemporaryDir dir;
+        // A folder where the file should be: no user, not even root, can write it.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("quorvanta.ini")));
+        SettingsPreferencesStore store(dir.filePath(QStringLiteral("quorvanta.ini")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write")));
+        QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("k"), QStringLiteral("v"))),
+                 WriteStatus::accessError);
+        // The value is still there for readers in this run.
+        QCOMPARE(store.getString(QStringLiteral("k")), QStringLiteral("v"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferencesStore)
+#include "tst_preferences_store.moc"

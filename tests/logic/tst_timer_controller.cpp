@@ -1,0 +1,409 @@
+#include "logic/timer_controller.h"
+#include "support/fake_clock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TimerConfig makeConfig(int tables, QuestionMode mode, int appeal, int questioners = 0,
+                       int perQuestioner = 0, int questionerPause = 0, int buffer = 0) {
+    return TimerConfig{.id = QStringLiteral("id"),
+                       .name = QStringLiteral("Demo Day"),
+                       .tableSize = tables,
+                       .appealTimeSec = appeal,
+                       .questionMode = mode,
+                       .questionerCount = questioners,
+                       .timePerQuestionerSec = perQuestioner,
+                       .questionerBufferTimeSec = questionerPause,
+                       .sharedQuestionTimeSec = 0,
+                       .bufferTimeSec = buffer,
+                       .recordingEnabled = true};
+}
+
+QString describePhase(const TimerPhase &phase) {
+    return std::visit(
+        [](const auto &p) -> QString {
+            using P = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<P, AppealPhase>) {
+                return QStringLiteral("appeal%1").arg(p.appealerIndex);
+            } else if constexpr (std::is_same_v<P, QuestionSharedPhase>) {
+                return QStringLiteral("shared%1").arg(p.appealerIndex);
+            } else if constexpr (std::is_same_v<P, QuestionIndividualPhase>) {
+                return QStringLiteral("q%1.%2").arg(p.appealerIndex).arg(p.questionerIndex);
+            } else if constexpr (std::is_same_v<P, QuestionerBufferPhase>) {
+                return QStringLiteral("qpause%1").arg(p.nextQuestionerIndex);
+            } else if constexpr (std::is_same_v<P, BufferPhase>) {
+                return QStringLiteral("buffer");
+            } else {
+                return QStringLiteral("end");
+            }
+        },
+        phase);
+}
+
+QString describeState(const TimerUiState &state) {
+    return std::visit(
+        [](const auto &s) -> QString {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, TimerReady>) {
+                return QStringLiteral("ready");
+            } else if constexpr (std::is_same_v<S, TimerFinished>) {
+                return QStringLiteral("finished");
+            } else {
+                return QStringLiteral("%1 %2 %3/%4%5")
+                    .arg(std::is_same_v<S, TimerStandby> ? QStringLiteral("standby")
+                                                         : QStringLiteral("running"),
+                         describePhase(s.state.phase))
+                    .arg(s.state.remainingSec)
+                    .arg(s.state.totalSec)
+                    .arg(s.state.isPaused ? QStringLiteral(" paused") : QString());
+            }
+        },
+        state);
+}
+
+QString describeCommand(const RecordingCommand &command) {
+    return std::visit(
+        [](const auto &c) -> QString {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, StartSessionCommand>) {
+                return QStringLiteral("rec:start(%1)").arg(c.sessionName);
+            } else if constexpr (std::is_same_v<C, NewSetCommand>) {
+                return QStringLiteral("rec:set(%1)").arg(c.appealerIndex);
+            } else if constexpr (std::is_same_v<C, PauseCommand>) {
+                return QStringLiteral("rec:pause");
+            } else if constexpr (std::is_same_v<C, ResumeCommand>) {
+                return QStringLiteral("rec:resume");
+            } else {
+                return QStringLiteral("rec:stop");
+            }
+        },
+        command);
+}
+
+const char *soundName(SoundEvent event) {
+    switch (event) {
+    case SoundEvent::warning:
+        return "sound:warning";
+    case SoundEvent::tick:
+        return "sound:tick";
+    case SoundEvent::alarm:
+        return "sound:alarm";
+    }
+    return "?";
+}
+
+// One controller on a fake clock, with everything it does written into one ordered log.
+struct Session {
+    explicit Session(const TimerConfig &config)
+        : clock(std::make_shared<FakeClock>())
+        , controller(
+              config, [this](const RecordingCommand &c) { log << describeCommand(c); },
+              [this](SoundEvent e) { log << QString::fromLatin1(soundName(e)); }, clock) {
+        QObject::connect(&controller, &TimerController::stateChanged, &controller,
+                         [this] { log << describeState(controller.state()); });
+    }
+
+    // Fires ticks 100 ms apart until `ms` have passed.
+    void run(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 100) {
+            clock->tick(100);
+        }
+    }
+
+    // Only the log lines that are not plain running states: cues, commands, other states.
+    QStringList events() const {
+        QStringList out;
+        for (const QString &line : log) {
+            if (!line.startsWith(QLatin1String("running")) ||
+                line.endsWith(QLatin1String("paused"))) {
+                out << line;
+            }
+        }
+        return out;
+    }
+
+    QString lastState() const { return describeState(controller.state()); }
+
+    std::shared_ptr<FakeClock> clock;
+    TimerController controller;
+    QStringList log;
+};
+
+} // namespace
+
+class TestTimerController : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void workedExampleRunsToItsPlannedEnd() {
+        Session s(makeConfig(2, QuestionMode::individual, 60, 3, 30, 5, 10));
+        s.controller.goToTimer();
+        QCOMPARE(s.log, QStringList{QStringLiteral("standby appeal0 60/60")});
+
+        s.log.clear();
+        const qint64 startedAt = s.clock->nowMicros();
+        s.controller.start();
+        QCOMPARE(s.log,
+                 (QStringList{"rec:start(Demo Day)", "rec:set(0)", "running appeal0 60/60"}));
+
+        qint64 finishedAt = 0;
+        QObject::connect(&s.controller, &TimerController::stateChanged, &s.controller, [&] {
+            if (std::holds_alternative<TimerFinished>(s.controller.state())) {
+                finishedAt = s.clock->nowMicros();
+            }
+        });
+        s.run(331'000);
+        QCOMPARE(s.lastState(), QStringLiteral("finished"));
+        // 2 × (60 + 3 × 30 + 2 × 5) + 10 = 330 s; the end is seen by the first tick after it.
+        QVERIFY(finishedAt - startedAt >= 330'000'000);
+        QVERIFY(finishedAt - startedAt <= 330'100'000);
+
+        QStringList commands = s.log.filter(QStringLiteral("rec:"));
+        QCOMPARE(commands,
+                 (QStringList{"rec:start(Demo Day)", "rec:set(0)", "rec:set(1)", "rec:stop"}));
+        // Each of the 13 real phases ends with one alarm; the 60 s appeals and 30 s slots warn.
+        QCOMPARE(s.log.count(QStringLiteral("sound:alarm")), 13);
+        QCOMPARE(s.log.count(QStringLiteral("sound:warning")), 8);
+        QCOMPARE(s.clock->activeTimers(), 0);
+    }
+
+    void phaseBoundaryOrder() {
+        Session s(makeConfig(2, QuestionMode::none, 2));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.log.clear();
+        s.run(2000);
+        // Shows 1 for the first second after the first tick, 0 during the last; then the
+        // 0-second state, then the next appeal's command, then its first state.
+        QStringList expected{QStringLiteral("sound:tick")};
+        for (int i = 0; i < 10; ++i) {
+            expected << QStringLiteral("running appeal0 1/2");
+        }
+        expected << QStringLiteral("sound:alarm");
+        for (int i = 0; i < 10; ++i) {
+            expected << QStringLiteral("running appeal0 0/2");
+        }
+        expected << QStringLiteral("rec:set(1)") << QStringLiteral("running appeal1 2/2");
+        QCOMPARE(s.log, expected);
+        s.log.clear();
+        s.run(2000);
+        QCOMPARE(s.events(), (QStringList{"sound:tick", "sound:alarm", "rec:stop", "finished"}));
+    }
+
+    void sixtySecondPhase() {
+        Session s(makeConfig(2, QuestionMode::none, 60));
+        s.controller.goToTimer();
+        s.controller.start();
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 60/60"));
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 59/60"));
+        s.run(58'900);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 1/60"));
+        s.clock->tick(100); // 59.1 s: the last second shows 0, with the alarm
+        QCOMPARE(s.log.last(), QStringLiteral("running appeal0 0/60"));
+        QCOMPARE(s.log.at(s.log.size() - 2), QStringLiteral("sound:alarm"));
+        s.run(800);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 0/60"));
+        s.clock->tick(100); // 60.0 s after the start
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal1 60/60"));
+    }
+
+    void cuesByPhaseLength_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QStringList>("cues");
+        QTest::newRow("0 s") << 0 << QStringList{"sound:alarm"};
+        QTest::newRow("3 s") << 3 << QStringList{"sound:tick", "sound:tick", "sound:alarm"};
+        QTest::newRow("10 s") << 10
+                              << QStringList{"sound:tick", "sound:tick", "sound:tick",
+                                             "sound:alarm"};
+        QTest::newRow("11 s") << 11
+                              << QStringList{"sound:warning", "sound:tick", "sound:tick",
+                                             "sound:tick", "sound:alarm"};
+    }
+
+    void cuesByPhaseLength() {
+        QFETCH(int, seconds);
+        QFETCH(QStringList, cues);
+        Session s(makeConfig(1, QuestionMode::none, seconds));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.log.clear();
+        s.run(seconds * 1000 + 100);
+        QCOMPARE(s.log.filter(QStringLiteral("sound:")), cues);
+        QCOMPARE(s.lastState(), QStringLiteral("finished"));
+        if (seconds == 0) {
+            // The first tick raises the alarm and ends the phase at once.
+            QCOMPARE(s.events(), (QStringList{"sound:alarm", "rec:stop", "finished"}));
+        }
+    }
+
+    void pauseAndResumeContinueFromTheFrozenTime() {
+        Session s(makeConfig(1, QuestionMode::none, 20));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(9600); // 10.4 s left
+        QCOMPARE(s.log.count(QStringLiteral("sound:warning")), 1);
+
+        s.log.clear();
+        s.controller.pauseResume();
+        QCOMPARE(s.log, (QStringList{"rec:pause", "running appeal0 10/20 paused"}));
+        QCOMPARE(s.clock->activeTimers(), 0);
+
+        s.clock->advanceMs(45'000);
+        s.log.clear();
+        s.controller.pauseResume();
+        QCOMPARE(s.log, QStringList{QStringLiteral("rec:resume")}); // nothing published yet
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 10/20"));
+        s.run(10'200); // 10.3 s after the resume: 0.1 s left
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 0/20"));
+        QCOMPARE(s.log.filter(QStringLiteral("sound:")),
+                 (QStringList{"sound:tick", "sound:tick", "sound:tick", "sound:alarm"}));
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("finished"));
+    }
+
+    void pausePhasesSendNoRecordingPause() {
+        Session s(makeConfig(2, QuestionMode::individual, 1, 2, 1, 5, 10));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(2000); // appeal and first slot over: in the questioner pause
+        QCOMPARE(s.lastState(), QStringLiteral("running qpause1 5/5"));
+        s.log.clear();
+        s.controller.pauseResume();
+        s.controller.pauseResume();
+        s.run(5000);
+        QCOMPARE(s.lastState(), QStringLiteral("running q0.1 1/1"));
+        s.run(1000);
+        QCOMPARE(s.lastState(), QStringLiteral("running buffer 10/10"));
+        s.controller.pauseResume();
+        s.controller.pauseResume();
+        QVERIFY(s.log.filter(QStringLiteral("rec:")).isEmpty());
+    }
+
+    void skip() {
+        Session s(makeConfig(2, QuestionMode::shared, 30, 0, 0, 0, 0));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(500);
+        s.controller.pauseResume();
+        s.log.clear();
+        // Skipping a paused appeal: no resume, the recording stays paused into the questions.
+        s.controller.skip();
+        QCOMPARE(s.events(), (QStringList{"sound:alarm"}));
+        QCOMPARE(s.lastState(), QStringLiteral("running shared0 0/0"));
+        // Skipping while paused into an appeal: its new set follows.
+        s.controller.pauseResume();
+        s.log.clear();
+        s.controller.skip();
+        QCOMPARE(s.log, (QStringList{"sound:alarm", "rec:set(1)", "running appeal1 30/30"}));
+        // Skipping the last real phase ends the session.
+        s.controller.skip();
+        s.log.clear();
+        s.controller.skip();
+        QCOMPARE(s.log, (QStringList{"sound:alarm", "rec:stop", "finished"}));
+        QCOMPARE(s.clock->activeTimers(), 0);
+        // Finished is terminal.
+        s.controller.skip();
+        s.controller.pauseResume();
+        s.controller.start();
+        QCOMPARE(s.log.size(), 3);
+    }
+
+    void recordingCommandsFiltered_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("disabled in the configuration") << false << true;
+        QTest::newRow("microphone refused") << true << false;
+    }
+
+    void recordingCommandsFiltered() {
+        QFETCH(bool, enabled);
+        QFETCH(bool, allowed);
+        TimerConfig config = makeConfig(2, QuestionMode::none, 12);
+        config.recordingEnabled = enabled;
+        Session s(config);
+        s.controller.setRecordingAllowed(allowed);
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(500);
+        s.controller.pauseResume();
+        s.controller.pauseResume();
+        s.run(30'000);
+        QCOMPARE(s.lastState(), QStringLiteral("finished"));
+        QVERIFY(s.log.filter(QStringLiteral("rec:")).isEmpty());
+        QCOMPARE(s.log.count(QStringLiteral("sound:warning")), 2);
+        QCOMPARE(s.log.count(QStringLiteral("sound:tick")), 6);
+        QCOMPARE(s.log.count(QStringLiteral("sound:alarm")), 2);
+    }
+
+    void clockJumps() {
+        Session s(makeConfig(1, QuestionMode::none, 60));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(5000);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 55/60"));
+
+        // Set back by a minute: the phase must not grow by a minute (the tick that sees the
+        // set-back counts no time at all).
+        s.clock->advanceMs(-60'000);
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 55/60"));
+        s.run(54'900);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 0/60"));
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("finished"));
+
+        // Forward: the phase loses the time.
+        Session t(makeConfig(1, QuestionMode::none, 60));
+        t.controller.goToTimer();
+        t.controller.start();
+        t.clock->advanceMs(30'000);
+        t.clock->tick(100);
+        QCOMPARE(t.lastState(), QStringLiteral("running appeal0 29/60"));
+    }
+
+    void noTables() {
+        Session s(makeConfig(0, QuestionMode::individual, 60, 2, 30, 5, 10));
+        s.controller.goToTimer();
+        QCOMPARE(s.lastState(), QStringLiteral("standby end 0/0"));
+        s.log.clear();
+        s.controller.start();
+        QCOMPARE(s.log, (QStringList{"rec:start(Demo Day)", "rec:stop", "finished"}));
+        QCOMPARE(s.clock->activeTimers(), 0);
+    }
+
+    void disposeStopsEverything() {
+        Session s(makeConfig(1, QuestionMode::none, 60));
+        s.controller.goToTimer();
+        s.controller.start();
+        QSignalSpy spy(&s.controller, &TimerController::stateChanged);
+        s.controller.dispose();
+        s.log.clear();
+        QCOMPARE(s.clock->activeTimers(), 0);
+        s.clock->tick(100);
+        s.controller.pauseResume();
+        s.controller.skip();
+        QVERIFY(s.log.isEmpty());
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void lateTicksDoNotDriftAcrossPhases() {
+        // Ticks that arrive 170 ms apart: each phase end is seen late, but the next phase is
+        // anchored at the planned end, so forty 1-second phases still end at 40 s.
+        Session s(makeConfig(40, QuestionMode::none, 1));
+        s.controller.goToTimer();
+        const qint64 startedAt = s.clock->nowMicros();
+        s.controller.start();
+        while (!std::holds_alternative<TimerFinished>(s.controller.state())) {
+            s.clock->tick(170);
+        }
+        const qint64 took = s.clock->nowMicros() - startedAt;
+        QVERIFY2(took >= 40'000'000 && took < 40'170'000, qPrintable(QString::number(took)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimerController)
+#include "tst_timer_controller.moc"
