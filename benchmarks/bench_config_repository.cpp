@@ -9,7 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_LoadAll1000(benchmark::State &state) {
+static void BM_LoadAll1000(benchmark::State &state)
+{
     QTemporaryDir dir;
     auto store =
         std::make_shared<SettingsPreferencesStore>(dir.filePath(QStringLiteral("quorvanta.ini")));
@@ -49,7 +50,8 @@ static void BM_LoadAll1000(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadAll1000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

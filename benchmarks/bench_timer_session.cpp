@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <random>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
 
     const TimerConfig config{.id = QStringLiteral("bench"),

@@ -6,4 +6,5 @@
 QuorvantaApp::QuorvantaApp(ProviderContainer &container)
     : m_initialLocation(container.read(languageRepositoryProvider)->hasSelectedLanguage()
                             ? QString(routes::home)
-                            : QString(routes::language)) {}
+                            : QString(routes::language))
+{}

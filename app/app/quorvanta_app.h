@@ -10,7 +10,8 @@ inline constexpr QLatin1StringView language{"/language"};
 } // namespace routes
 
 /// The root of the application: takes the decisions made once per run.
-class QuorvantaApp {
+class QuorvantaApp
+{
 public:
     /// Decides the first location from the language store reached through `container`.
     explicit QuorvantaApp(ProviderContainer &container);

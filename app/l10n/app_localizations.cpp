@@ -5,17 +5,20 @@
 
 namespace {
 
-QString languageCodeOf(const QLocale &locale) {
+QString languageCodeOf(const QLocale &locale)
+{
     return QLocale::languageToCode(locale.language());
 }
 
 } // namespace
 
-bool isSupportedLocale(const QLocale &locale) {
+bool isSupportedLocale(const QLocale &locale)
+{
     return supportedLanguageCodes.contains(languageCodeOf(locale));
 }
 
-std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale &locale, QString *error) {
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale &locale, QString *error)
+{
     const QString code = languageCodeOf(locale);
     if (code == QLatin1StringView("en")) {
         return std::make_unique<AppLocalizationsEn>();
@@ -31,7 +34,8 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale &locale, 
     return nullptr;
 }
 
-QString resolveLanguageCode(const QString &storedCode, const QStringList &systemUiLanguages) {
+QString resolveLanguageCode(const QString &storedCode, const QStringList &systemUiLanguages)
+{
     if (supportedLanguageCodes.contains(storedCode)) {
         return storedCode;
     }

@@ -9,7 +9,8 @@
 
 /// The interface texts of one language. Every text is a pure virtual accessor, so a language
 /// that lacks one does not compile; texts that hold values take them as arguments.
-class AppLocalizations : public QObject {
+class AppLocalizations : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(QString localeName READ localeName CONSTANT)
     Q_PROPERTY(QString cameraIdleLabel READ cameraIdleLabel CONSTANT)

@@ -3,7 +3,8 @@
 #include "l10n/app_localizations.h"
 
 /// The English interface texts.
-class AppLocalizationsEn final : public AppLocalizations {
+class AppLocalizationsEn final : public AppLocalizations
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include "l10n/app_localizations.h"
 
 /// The Japanese interface texts.
-class AppLocalizationsJa final : public AppLocalizations {
+class AppLocalizationsJa final : public AppLocalizations
+{
     Q_OBJECT
 
 public:

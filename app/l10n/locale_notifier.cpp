@@ -7,9 +7,11 @@
 LocaleNotifier::LocaleNotifier(std::shared_ptr<LanguageRepository> repository, QObject *parent)
     : QObject(parent)
     , m_repository(std::move(repository))
-    , m_languageCode(m_repository->getLanguage()) {}
+    , m_languageCode(m_repository->getLanguage())
+{}
 
-QCoro::Task<PreferencesStore::WriteStatus> LocaleNotifier::setLanguage(QString code) {
+QCoro::Task<PreferencesStore::WriteStatus> LocaleNotifier::setLanguage(QString code)
+{
     QPointer<LocaleNotifier> self(this);
     const auto status = co_await m_repository->setLanguage(code);
     if (!self) {

@@ -7,7 +7,8 @@
 #include <memory>
 
 /// The chosen interface language as observable state: "en", "ja", or "" for the system's.
-class LocaleNotifier : public QObject {
+class LocaleNotifier : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageCodeChanged)
 

@@ -4,9 +4,11 @@
 
 namespace {
 
-class QtPeriodicTimer final : public PeriodicTimer {
+class QtPeriodicTimer final : public PeriodicTimer
+{
 public:
-    QtPeriodicTimer(std::chrono::milliseconds interval, std::function<void()> onTimeout) {
+    QtPeriodicTimer(std::chrono::milliseconds interval, std::function<void()> onTimeout)
+    {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(interval);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, std::move(onTimeout));
@@ -22,12 +24,14 @@ private:
 
 } // namespace
 
-qint64 SystemClock::nowMicros() const {
+qint64 SystemClock::nowMicros() const
+{
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::unique_ptr<PeriodicTimer> SystemClock::createPeriodicTimer(std::chrono::milliseconds interval,
-                                                                std::function<void()> onTimeout) {
+                                                                std::function<void()> onTimeout)
+{
     return std::make_unique<QtPeriodicTimer>(interval, std::move(onTimeout));
 }

@@ -7,7 +7,8 @@
 #include <memory>
 
 /// A repeating "recompute now" signal. It carries no time: readers ask the Clock.
-class PeriodicTimer {
+class PeriodicTimer
+{
 public:
     virtual ~PeriodicTimer() = default;
 
@@ -18,7 +19,8 @@ public:
 };
 
 /// The only source of time for the application logic, replaceable in tests.
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
 
@@ -31,7 +33,8 @@ public:
 };
 
 /// The system's wall clock at microsecond resolution, with precise Qt timers.
-class SystemClock final : public Clock {
+class SystemClock final : public Clock
+{
 public:
     qint64 nowMicros() const override;
     std::unique_ptr<PeriodicTimer> createPeriodicTimer(std::chrono::milliseconds interval,

@@ -1,6 +1,7 @@
 #include "phase_sequence_builder.h"
 
-PhaseSequence buildPhaseSequence(const TimerConfig &config) {
+PhaseSequence buildPhaseSequence(const TimerConfig &config)
+{
     const int tables = config.tableSize;
     const int questioners = config.questionerCount;
 

@@ -24,7 +24,8 @@ TimerController::TimerController(TimerConfig config, RecordingCallback onRecordi
     , m_onRecording(std::move(onRecording))
     , m_onSound(std::move(onSound))
     , m_clock(std::move(clock))
-    , m_state(TimerReady{m_config}) {
+    , m_state(TimerReady{m_config})
+{
     Q_ASSERT(m_clock);
     m_ticker = m_clock->createPeriodicTimer(tickInterval, [this] { onTick(); });
     m_phaseStart = m_lastNow = m_clock->nowMicros();
@@ -32,7 +33,8 @@ TimerController::TimerController(TimerConfig config, RecordingCallback onRecordi
 
 TimerController::~TimerController() = default;
 
-void TimerController::goToTimer() {
+void TimerController::goToTimer()
+{
     if (m_disposed || !std::holds_alternative<TimerReady>(m_state)) {
         return;
     }
@@ -42,7 +44,8 @@ void TimerController::goToTimer() {
     setState(TimerStandby{stateFor(first, first.seconds, false)});
 }
 
-void TimerController::start() {
+void TimerController::start()
+{
     if (m_disposed || !(std::holds_alternative<TimerStandby>(m_state) ||
                         std::holds_alternative<TimerReady>(m_state))) {
         return;
@@ -56,7 +59,8 @@ void TimerController::start() {
     launchPhase();
 }
 
-void TimerController::pauseResume() {
+void TimerController::pauseResume()
+{
     if (m_disposed || !std::holds_alternative<TimerRunning>(m_state) ||
         m_index >= m_phases.size()) {
         return;
@@ -87,7 +91,8 @@ void TimerController::pauseResume() {
     setState(TimerRunning{stateFor(entry, int(m_pausedRemainingMs / 1000), true)});
 }
 
-void TimerController::skip() {
+void TimerController::skip()
+{
     if (m_disposed || !std::holds_alternative<TimerRunning>(m_state)) {
         return;
     }
@@ -96,13 +101,15 @@ void TimerController::skip() {
     advancePhase();
 }
 
-void TimerController::dispose() {
+void TimerController::dispose()
+{
     m_disposed = true;
     m_ticker->stop();
     disconnect(this, &TimerController::stateChanged, nullptr, nullptr);
 }
 
-void TimerController::launchPhase(std::optional<qint64> carriedStartMicros) {
+void TimerController::launchPhase(std::optional<qint64> carriedStartMicros)
+{
     if (m_index >= m_phases.size()) {
         return;
     }
@@ -127,7 +134,8 @@ void TimerController::launchPhase(std::optional<qint64> carriedStartMicros) {
     launchTickTimer();
 }
 
-void TimerController::advancePhase(std::optional<qint64> carriedStartMicros) {
+void TimerController::advancePhase(std::optional<qint64> carriedStartMicros)
+{
     ++m_index;
     m_paused = false;
     if (m_index >= m_phases.size() || isFinishedPhase(m_phases.at(m_index).phase)) {
@@ -138,11 +146,13 @@ void TimerController::advancePhase(std::optional<qint64> carriedStartMicros) {
     launchPhase(carriedStartMicros);
 }
 
-void TimerController::launchTickTimer() {
+void TimerController::launchTickTimer()
+{
     m_ticker->start();
 }
 
-void TimerController::onTick() {
+void TimerController::onTick()
+{
     if (m_paused || m_disposed || m_index >= m_phases.size()) {
         m_ticker->stop();
         return;
@@ -181,7 +191,8 @@ void TimerController::onTick() {
     }
 }
 
-qint64 TimerController::now() {
+qint64 TimerController::now()
+{
     const qint64 reading = m_clock->nowMicros();
     if (reading < m_lastNow) {
         // The wall clock was set back: move the anchor with it so the phase does not grow.
@@ -192,23 +203,27 @@ qint64 TimerController::now() {
     return reading;
 }
 
-void TimerController::setState(TimerUiState state) {
+void TimerController::setState(TimerUiState state)
+{
     m_state = std::move(state);
     Q_EMIT stateChanged();
 }
 
-void TimerController::emitRecording(const RecordingCommand &command) {
+void TimerController::emitRecording(const RecordingCommand &command)
+{
     if (m_config.recordingEnabled && m_recordingAllowed && m_onRecording) {
         m_onRecording(command);
     }
 }
 
-void TimerController::emitSound(SoundEvent event) {
+void TimerController::emitSound(SoundEvent event)
+{
     if (m_onSound) {
         m_onSound(event);
     }
 }
 
-TimerState TimerController::stateFor(const PhaseEntry &entry, int remainingSec, bool paused) const {
+TimerState TimerController::stateFor(const PhaseEntry &entry, int remainingSec, bool paused) const
+{
     return TimerState{entry.phase, remainingSec, entry.seconds, paused, m_config};
 }

@@ -14,7 +14,8 @@ class PeriodicTimer;
 
 /// Runs one session of one configuration against the clock: publishes a display state after
 /// every change, raises sound cues and recording commands. One controller per timer screen visit.
-class TimerController : public QObject {
+class TimerController : public QObject
+{
     Q_OBJECT
 
 public:

@@ -12,20 +12,23 @@
 class ProviderContainer;
 
 /// A provider that must be overridden at start-up was read without its override.
-class UnimplementedProviderError : public std::logic_error {
+class UnimplementedProviderError : public std::logic_error
+{
 public:
     using std::logic_error::logic_error;
 };
 
 /// A named, global recipe for one shared object, created on first read and kept for the run.
 template<typename T>
-class Provider {
+class Provider
+{
 public:
     using Factory = std::function<std::shared_ptr<T>(ProviderContainer &)>;
 
     Provider(const char *name, Factory factory)
         : m_name(name)
-        , m_factory(std::move(factory)) {}
+        , m_factory(std::move(factory))
+    {}
     Provider(const Provider &) = delete;
     Provider &operator=(const Provider &) = delete;
 
@@ -39,7 +42,8 @@ private:
 
 /// Holds the shared objects of one run. Objects are created on first read, in dependency order,
 /// and destroyed in reverse order of creation when the container goes away.
-class ProviderContainer {
+class ProviderContainer
+{
 public:
     ProviderContainer();
     ~ProviderContainer();
@@ -48,7 +52,8 @@ public:
 
     /// Replaces a provider's recipe with a ready-made value. Only before its first read.
     template<typename T>
-    void overrideWith(const Provider<T> &provider, std::shared_ptr<T> value) {
+    void overrideWith(const Provider<T> &provider, std::shared_ptr<T> value)
+    {
         if (m_objects.contains(&provider)) {
             throw std::logic_error(std::string("provider already read: ") + provider.name());
         }
@@ -58,7 +63,8 @@ public:
     /// The provider's object, created now if this is the first read. Throws what the recipe
     /// throws, for example UnimplementedProviderError.
     template<typename T>
-    std::shared_ptr<T> read(const Provider<T> &provider) {
+    std::shared_ptr<T> read(const Provider<T> &provider)
+    {
         if (const auto found = m_objects.find(&provider); found != m_objects.end()) {
             return std::static_pointer_cast<T>(found->second);
         }

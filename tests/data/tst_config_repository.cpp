@@ -8,11 +8,13 @@
 
 using WriteStatus = PreferencesStore::WriteStatus;
 
-class TestConfigRepository : public QObject {
+class TestConfigRepository : public QObject
+{
     Q_OBJECT
 
 private:
-    static TimerConfig config(const QString &id, const QString &name = QStringLiteral("Pitch")) {
+    static TimerConfig config(const QString &id, const QString &name = QStringLiteral("Pitch"))
+    {
         return TimerConfig{.id = id,
                            .name = name,
                            .tableSize = 3,
@@ -26,7 +28,8 @@ private:
                            .recordingEnabled = false};
     }
 
-    static QStringList ids(const QList<TimerConfig> &configs) {
+    static QStringList ids(const QList<TimerConfig> &configs)
+    {
         QStringList result;
         for (const TimerConfig &c : configs) {
             result << c.id;
@@ -37,25 +40,29 @@ private:
     std::shared_ptr<MemoryPreferencesStore> store;
     std::unique_ptr<ConfigRepository> repository;
 
-    QString stored() const {
+    QString stored() const
+    {
         return store->getString(QStringLiteral("configs_json"))
             .value_or(QStringLiteral("<absent>"));
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         store = std::make_shared<MemoryPreferencesStore>();
         repository = std::make_unique<ConfigRepository>(store);
     }
 
-    void emptyStore() {
+    void emptyStore()
+    {
         QVERIFY(repository->loadAll().isEmpty());
         QVERIFY(!repository->findById(QStringLiteral("a")));
         QCOMPARE(QCoro::waitFor(repository->deleteById(QStringLiteral("a"))), WriteStatus::ok);
         QCOMPARE(stored(), QStringLiteral("[]"));
     }
 
-    void saveAppendsAndReplacesInPlace() {
+    void saveAppendsAndReplacesInPlace()
+    {
         QCoro::waitFor(repository->save(config(QStringLiteral("a"))));
         QCoro::waitFor(repository->save(config(QStringLiteral("b"))));
         QCoro::waitFor(repository->save(config(QStringLiteral("c"))));
@@ -72,7 +79,8 @@ private Q_SLOTS:
         QCOMPARE(ids(repository->loadAll()), (QStringList{"b", "c"}));
     }
 
-    void writesCompactArrayInRecordKeyOrder() {
+    void writesCompactArrayInRecordKeyOrder()
+    {
         QCoro::waitFor(
             repository->save(config(QStringLiteral("a"), QStringLiteral("日本語の名前"))));
         const QString text = stored();
@@ -85,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(repository->loadAll().first().name, QStringLiteral("日本語の名前"));
     }
 
-    void duplicateIds() {
+    void duplicateIds()
+    {
         // Hand-made duplicates: save replaces the first, find returns the first, delete removes
         // all.
         const QByteArray a1 = config(QStringLiteral("d"), QStringLiteral("first")).toCompactJson();
@@ -105,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(ids(repository->loadAll()), QStringList{QStringLiteral("x")});
     }
 
-    void undecodableValuesReadAsEmpty_data() {
+    void undecodableValuesReadAsEmpty_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("malformed") << QStringLiteral("[{\"id\":");
         QTest::newRow("object") << QStringLiteral("{\"id\":\"a\"}");
@@ -115,14 +125,16 @@ private Q_SLOTS:
         QTest::newRow("one element lacks tableSize") << QString::fromUtf8('[' + sound + lacking);
     }
 
-    void undecodableValuesReadAsEmpty() {
+    void undecodableValuesReadAsEmpty()
+    {
         QFETCH(QString, text);
         QCoro::waitFor(store->setString(QStringLiteral("configs_json"), text));
         QVERIFY(repository->loadAll().isEmpty());
         QVERIFY(!repository->findById(QStringLiteral("ok")));
     }
 
-    void keepsUnreadableTextBeforeOverwriting() {
+    void keepsUnreadableTextBeforeOverwriting()
+    {
         const QString damaged = QStringLiteral("[{\"id\":\"a\",\"name\":\"lost?\"");
         QCoro::waitFor(store->setString(QStringLiteral("configs_json"), damaged));
 
@@ -138,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(stored(), QStringLiteral("[]"));
     }
 
-    void failedWriteReachesCallerAfterMemoryUpdate() {
+    void failedWriteReachesCallerAfterMemoryUpdate()
+    {
         store->failWritesWith(WriteStatus::accessError);
         auto saving = repository->save(config(QStringLiteral("a")));
         // The in-memory view has the new list before the write has completed...

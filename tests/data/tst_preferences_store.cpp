@@ -8,11 +8,13 @@
 
 using WriteStatus = PreferencesStore::WriteStatus;
 
-class TestPreferencesStore : public QObject {
+class TestPreferencesStore : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
-    void valuesSurviveReopening() {
+    void valuesSurviveReopening()
+    {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("quorvanta/quorvanta.ini"));
@@ -40,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(!reopened.getString(QStringLiteral("gone")));
     }
 
-    void configurationsRoundTripThroughTheFile() {
+    void configurationsRoundTripThroughTheFile()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("quorvanta.ini"));
         const TimerConfig config{.id = QStringLiteral("9f0c"),
@@ -62,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(reopened.loadAll(), QList<TimerConfig>{config});
     }
 
-    void unwritableFileIsReported() {
+    void unwritableFileIsReported()
+    {
         QTemporaryDir dir;
         // A folder where the file should be: no user, not even root, can write it.
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("quorvanta.ini")));

@@ -3,11 +3,13 @@
 #include <QJsonDocument>
 #include <QTest>
 
-class TestTimerConfig : public QObject {
+class TestTimerConfig : public QObject
+{
     Q_OBJECT
 
 private:
-    static TimerConfig sample(QuestionMode mode) {
+    static TimerConfig sample(QuestionMode mode)
+    {
         return TimerConfig{
             .id = QStringLiteral("0b7f1c9e-7c1a-4e55-9d7e-0d6a4c1f2a11"),
             .name = QStringLiteral("ピッチ大会 \"final\""),
@@ -23,19 +25,22 @@ private:
         };
     }
 
-    static QJsonObject parse(const char *json) {
+    static QJsonObject parse(const char *json)
+    {
         return QJsonDocument::fromJson(QByteArray(json)).object();
     }
 
 private Q_SLOTS:
-    void roundTripsEveryMode_data() {
+    void roundTripsEveryMode_data()
+    {
         QTest::addColumn<QuestionMode>("mode");
         QTest::newRow("individual") << QuestionMode::individual;
         QTest::newRow("shared") << QuestionMode::shared;
         QTest::newRow("none") << QuestionMode::none;
     }
 
-    void roundTripsEveryMode() {
+    void roundTripsEveryMode()
+    {
         QFETCH(QuestionMode, mode);
         const TimerConfig config = sample(mode);
         QCOMPARE(TimerConfig::fromJson(config.toJson()), config);
@@ -44,7 +49,8 @@ private Q_SLOTS:
         QCOMPARE(fromText, config);
     }
 
-    void writesElevenKeysInOrder() {
+    void writesElevenKeysInOrder()
+    {
         TimerConfig config = sample(QuestionMode::shared);
         config.name = QStringLiteral("a\"b\\c");
         const QByteArray expected =
@@ -57,7 +63,8 @@ private Q_SLOTS:
         QCOMPARE(config.toJson().size(), 11);
     }
 
-    void readsOptionalKeys_data() {
+    void readsOptionalKeys_data()
+    {
         QTest::addColumn<QByteArray>("optionalPart");
         QTest::addColumn<QuestionMode>("mode");
         QTest::addColumn<int>("questionerPause");
@@ -80,7 +87,8 @@ private Q_SLOTS:
             << QByteArray(",\"questionMode\":\"PANEL\"") << QuestionMode::individual << 5 << false;
     }
 
-    void readsOptionalKeys() {
+    void readsOptionalKeys()
+    {
         QFETCH(QByteArray, optionalPart);
         QFETCH(QuestionMode, mode);
         QFETCH(int, questionerPause);
@@ -101,7 +109,8 @@ private Q_SLOTS:
                  questionerPause);
     }
 
-    void rejectsWrongTypes_data() {
+    void rejectsWrongTypes_data()
+    {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("key");
 
@@ -132,7 +141,8 @@ private Q_SLOTS:
             << "recordingEnabled";
     }
 
-    void rejectsWrongTypes() {
+    void rejectsWrongTypes()
+    {
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QString error;

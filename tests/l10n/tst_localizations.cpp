@@ -9,11 +9,13 @@
 
 using WriteStatus = PreferencesStore::WriteStatus;
 
-class TestLocalizations : public QObject {
+class TestLocalizations : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
-    void catalogues_data() {
+    void catalogues_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("idle");
@@ -28,7 +30,8 @@ private Q_SLOTS:
                                << "ja" << QStringLiteral("待機中") << QStringLiteral("時間です");
     }
 
-    void catalogues() {
+    void catalogues()
+    {
         QFETCH(QString, locale);
         QFETCH(QString, code);
         QFETCH(QString, idle);
@@ -43,7 +46,8 @@ private Q_SLOTS:
         QCOMPARE(catalogue->property("cameraIdleLabel").toString(), idle);
     }
 
-    void unsupportedLocale() {
+    void unsupportedLocale()
+    {
         QVERIFY(!isSupportedLocale(QLocale(QStringLiteral("fr_FR"))));
         QString error;
         QVERIFY(!lookupAppLocalizations(QLocale(QStringLiteral("fr_FR")), &error));
@@ -52,7 +56,8 @@ private Q_SLOTS:
                  qPrintable(error));
     }
 
-    void resolveLanguage_data() {
+    void resolveLanguage_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("system");
         QTest::addColumn<QString>("expected");
@@ -66,14 +71,16 @@ private Q_SLOTS:
         QTest::newRow("unsupported stored code") << "fr" << QStringList{"ja-JP"} << "en";
     }
 
-    void resolveLanguage() {
+    void resolveLanguage()
+    {
         QFETCH(QString, stored);
         QFETCH(QStringList, system);
         QFETCH(QString, expected);
         QCOMPARE(resolveLanguageCode(stored, system), expected);
     }
 
-    void repository() {
+    void repository()
+    {
         auto store = std::make_shared<MemoryPreferencesStore>();
         LanguageRepository languages(store);
         QCOMPARE(languages.getLanguage(), QString());
@@ -85,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(languages.getLanguage(), QStringLiteral("ja"));
     }
 
-    void notifierChangesAfterTheWrite() {
+    void notifierChangesAfterTheWrite()
+    {
         auto store = std::make_shared<MemoryPreferencesStore>();
         QCoro::waitFor(store->setString(QStringLiteral("language_code"), QStringLiteral("ja")));
         LocaleNotifier notifier(std::make_shared<LanguageRepository>(store));

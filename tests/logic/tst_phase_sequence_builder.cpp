@@ -5,7 +5,8 @@
 namespace {
 
 TimerConfig makeConfig(int tables, QuestionMode mode, int questioners, int questionerPause,
-                       int buffer) {
+                       int buffer)
+{
     return TimerConfig{.id = QStringLiteral("id"),
                        .name = QStringLiteral("n"),
                        .tableSize = tables,
@@ -20,7 +21,8 @@ TimerConfig makeConfig(int tables, QuestionMode mode, int questioners, int quest
 }
 
 // A compact picture of a sequence: one letter per phase kind, to compare shapes in a table.
-QString shape(const PhaseSequence &phases) {
+QString shape(const PhaseSequence &phases)
+{
     QString out;
     for (const PhaseEntry &entry : phases) {
         out += std::visit(
@@ -47,11 +49,13 @@ QString shape(const PhaseSequence &phases) {
 
 } // namespace
 
-class TestPhaseSequenceBuilder : public QObject {
+class TestPhaseSequenceBuilder : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
-    void workedExample() {
+    void workedExample()
+    {
         const PhaseSequence expected{
             {AppealPhase{0, 2}, 60},
             {QuestionIndividualPhase{0, 2, 0, 3}, 30},
@@ -73,7 +77,8 @@ private Q_SLOTS:
         QCOMPARE(buildPhaseSequence(config), buildPhaseSequence(config));
     }
 
-    void shapes_data() {
+    void shapes_data()
+    {
         QTest::addColumn<TimerConfig>("config");
         QTest::addColumn<QString>("expected");
 
@@ -92,7 +97,8 @@ private Q_SLOTS:
             << makeConfig(3, QuestionMode::none, 2, 5, 10) << "AbAbAF";
     }
 
-    void shapes() {
+    void shapes()
+    {
         QFETCH(TimerConfig, config);
         QFETCH(QString, expected);
         const PhaseSequence phases = buildPhaseSequence(config);
@@ -100,7 +106,8 @@ private Q_SLOTS:
         QCOMPARE(phases.last().seconds, 0);
     }
 
-    void zeroLengthsStay() {
+    void zeroLengthsStay()
+    {
         TimerConfig config = makeConfig(2, QuestionMode::shared, 0, 0, 0);
         config.appealTimeSec = 0;
         config.sharedQuestionTimeSec = 0;

@@ -7,7 +7,8 @@
 namespace {
 
 TimerConfig makeConfig(int tables, QuestionMode mode, int appeal, int questioners = 0,
-                       int perQuestioner = 0, int questionerPause = 0, int buffer = 0) {
+                       int perQuestioner = 0, int questionerPause = 0, int buffer = 0)
+{
     return TimerConfig{.id = QStringLiteral("id"),
                        .name = QStringLiteral("Demo Day"),
                        .tableSize = tables,
@@ -21,7 +22,8 @@ TimerConfig makeConfig(int tables, QuestionMode mode, int appeal, int questioner
                        .recordingEnabled = true};
 }
 
-QString describePhase(const TimerPhase &phase) {
+QString describePhase(const TimerPhase &phase)
+{
     return std::visit(
         [](const auto &p) -> QString {
             using P = std::decay_t<decltype(p)>;
@@ -42,7 +44,8 @@ QString describePhase(const TimerPhase &phase) {
         phase);
 }
 
-QString describeState(const TimerUiState &state) {
+QString describeState(const TimerUiState &state)
+{
     return std::visit(
         [](const auto &s) -> QString {
             using S = std::decay_t<decltype(s)>;
@@ -63,7 +66,8 @@ QString describeState(const TimerUiState &state) {
         state);
 }
 
-QString describeCommand(const RecordingCommand &command) {
+QString describeCommand(const RecordingCommand &command)
+{
     return std::visit(
         [](const auto &c) -> QString {
             using C = std::decay_t<decltype(c)>;
@@ -82,7 +86,8 @@ QString describeCommand(const RecordingCommand &command) {
         command);
 }
 
-const char *soundName(SoundEvent event) {
+const char *soundName(SoundEvent event)
+{
     switch (event) {
     case SoundEvent::warning:
         return "sound:warning";
@@ -100,20 +105,23 @@ struct Session {
         : clock(std::make_shared<FakeClock>())
         , controller(
               config, [this](const RecordingCommand &c) { log << describeCommand(c); },
-              [this](SoundEvent e) { log << QString::fromLatin1(soundName(e)); }, clock) {
+              [this](SoundEvent e) { log << QString::fromLatin1(soundName(e)); }, clock)
+    {
         QObject::connect(&controller, &TimerController::stateChanged, &controller,
                          [this] { log << describeState(controller.state()); });
     }
 
     // Fires ticks 100 ms apart until `ms` have passed.
-    void run(qint64 ms) {
+    void run(qint64 ms)
+    {
         for (qint64 t = 0; t < ms; t += 100) {
             clock->tick(100);
         }
     }
 
     // Only the log lines that are not plain running states: cues, commands, other states.
-    QStringList events() const {
+    QStringList events() const
+    {
         QStringList out;
         for (const QString &line : log) {
             if (!line.startsWith(QLatin1String("running")) ||
@@ -133,11 +141,13 @@ struct Session {
 
 } // namespace
 
-class TestTimerController : public QObject {
+class TestTimerController : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
-    void workedExampleRunsToItsPlannedEnd() {
+    void workedExampleRunsToItsPlannedEnd()
+    {
         Session s(makeConfig(2, QuestionMode::individual, 60, 3, 30, 5, 10));
         s.controller.goToTimer();
         QCOMPARE(s.log, QStringList{QStringLiteral("standby appeal0 60/60")});
@@ -169,7 +179,8 @@ private Q_SLOTS:
         QCOMPARE(s.clock->activeTimers(), 0);
     }
 
-    void phaseBoundaryOrder() {
+    void phaseBoundaryOrder()
+    {
         Session s(makeConfig(2, QuestionMode::none, 2));
         s.controller.goToTimer();
         s.controller.start();
@@ -192,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(s.events(), (QStringList{"sound:tick", "sound:alarm", "rec:stop", "finished"}));
     }
 
-    void sixtySecondPhase() {
+    void sixtySecondPhase()
+    {
         Session s(makeConfig(2, QuestionMode::none, 60));
         s.controller.goToTimer();
         s.controller.start();
@@ -210,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(s.lastState(), QStringLiteral("running appeal1 60/60"));
     }
 
-    void cuesByPhaseLength_data() {
+    void cuesByPhaseLength_data()
+    {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QStringList>("cues");
         QTest::newRow("0 s") << 0 << QStringList{"sound:alarm"};
@@ -223,7 +236,8 @@ private Q_SLOTS:
                                              "sound:tick", "sound:alarm"};
     }
 
-    void cuesByPhaseLength() {
+    void cuesByPhaseLength()
+    {
         QFETCH(int, seconds);
         QFETCH(QStringList, cues);
         Session s(makeConfig(1, QuestionMode::none, seconds));
@@ -239,7 +253,8 @@ private Q_SLOTS:
         }
     }
 
-    void pauseAndResumeContinueFromTheFrozenTime() {
+    void pauseAndResumeContinueFromTheFrozenTime()
+    {
         Session s(makeConfig(1, QuestionMode::none, 20));
         s.controller.goToTimer();
         s.controller.start();
@@ -265,7 +280,8 @@ private Q_SLOTS:
         QCOMPARE(s.lastState(), QStringLiteral("finished"));
     }
 
-    void pausePhasesSendNoRecordingPause() {
+    void pausePhasesSendNoRecordingPause()
+    {
         Session s(makeConfig(2, QuestionMode::individual, 1, 2, 1, 5, 10));
         s.controller.goToTimer();
         s.controller.start();
@@ -283,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(s.log.filter(QStringLiteral("rec:")).isEmpty());
     }
 
-    void skip() {
+    void skip()
+    {
         Session s(makeConfig(2, QuestionMode::shared, 30, 0, 0, 0, 0));
         s.controller.goToTimer();
         s.controller.start();
@@ -312,14 +329,16 @@ private Q_SLOTS:
         QCOMPARE(s.log.size(), 3);
     }
 
-    void recordingCommandsFiltered_data() {
+    void recordingCommandsFiltered_data()
+    {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("disabled in the configuration") << false << true;
         QTest::newRow("microphone refused") << true << false;
     }
 
-    void recordingCommandsFiltered() {
+    void recordingCommandsFiltered()
+    {
         QFETCH(bool, enabled);
         QFETCH(bool, allowed);
         TimerConfig config = makeConfig(2, QuestionMode::none, 12);
@@ -339,7 +358,8 @@ private Q_SLOTS:
         QCOMPARE(s.log.count(QStringLiteral("sound:alarm")), 2);
     }
 
-    void clockJumps() {
+    void clockJumps()
+    {
         Session s(makeConfig(1, QuestionMode::none, 60));
         s.controller.goToTimer();
         s.controller.start();
@@ -365,7 +385,8 @@ private Q_SLOTS:
         QCOMPARE(t.lastState(), QStringLiteral("running appeal0 29/60"));
     }
 
-    void noTables() {
+    void noTables()
+    {
         Session s(makeConfig(0, QuestionMode::individual, 60, 2, 30, 5, 10));
         s.controller.goToTimer();
         QCOMPARE(s.lastState(), QStringLiteral("standby end 0/0"));
@@ -375,7 +396,8 @@ private Q_SLOTS:
         QCOMPARE(s.clock->activeTimers(), 0);
     }
 
-    void disposeStopsEverything() {
+    void disposeStopsEverything()
+    {
         Session s(makeConfig(1, QuestionMode::none, 60));
         s.controller.goToTimer();
         s.controller.start();
@@ -390,7 +412,8 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 0);
     }
 
-    void lateTicksDoNotDriftAcrossPhases() {
+    void lateTicksDoNotDriftAcrossPhases()
+    {
         // Ticks that arrive 170 ms apart: each phase end is seen late, but the next phase is
         // anchored at the planned end, so forty 1-second phases still end at 40 s.
         Session s(makeConfig(40, QuestionMode::none, 1));

@@ -22,11 +22,13 @@ const Provider<Counted> loopA("loopA", [](ProviderContainer &c) { return c.read(
 const Provider<Counted> loopB("loopB", [](ProviderContainer &c) { return c.read(loopA); });
 } // namespace
 
-class TestProviders : public QObject {
+class TestProviders : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
-    void createdOnFirstReadAndKept() {
+    void createdOnFirstReadAndKept()
+    {
         ProviderContainer container;
         const int before = createdCount;
         const auto first = container.read(countedProvider);
@@ -39,7 +41,8 @@ private Q_SLOTS:
         QVERIFY(other.read(countedProvider).get() != first.get());
     }
 
-    void preferencesMustBeOverridden() {
+    void preferencesMustBeOverridden()
+    {
         ProviderContainer container;
         try {
             container.read(configRepositoryProvider);
@@ -53,7 +56,8 @@ private Q_SLOTS:
         QVERIFY(container.read(configRepositoryProvider)->loadAll().isEmpty());
     }
 
-    void overridesAndCycles() {
+    void overridesAndCycles()
+    {
         ProviderContainer container;
         auto clock = std::make_shared<FakeClock>(42);
         container.overrideWith(clockProvider, std::shared_ptr<Clock>(clock));
@@ -63,7 +67,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, container.read(loopA));
     }
 
-    void currentContainer() {
+    void currentContainer()
+    {
         QVERIFY(!ProviderContainer::current());
         {
             ProviderContainer container;
@@ -73,7 +78,8 @@ private Q_SLOTS:
         QVERIFY(!ProviderContainer::current());
     }
 
-    void firstLocation_data() {
+    void firstLocation_data()
+    {
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<QString>("location");
         QTest::newRow("never chosen") << std::optional<QString>() << "/language";
@@ -81,7 +87,8 @@ private Q_SLOTS:
         QTest::newRow("japanese") << std::optional<QString>(QStringLiteral("ja")) << "/";
     }
 
-    void firstLocation() {
+    void firstLocation()
+    {
         QFETCH(std::optional<QString>, stored);
         QFETCH(QString, location);
         auto store = std::make_shared<MemoryPreferencesStore>();

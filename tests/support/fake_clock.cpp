@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
-class FakeClock::Timer final : public PeriodicTimer {
+class FakeClock::Timer final : public PeriodicTimer
+{
 public:
     Timer(FakeClock *clock, std::function<void()> onTimeout)
         : m_clock(clock)
-        , m_onTimeout(std::move(onTimeout)) {
+        , m_onTimeout(std::move(onTimeout))
+    {
         m_clock->m_timers.push_back(this);
     }
-    ~Timer() override {
+    ~Timer() override
+    {
         if (m_clock) {
             std::erase(m_clock->m_timers, this);
         }
@@ -19,7 +22,8 @@ public:
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
 
-    void fire() {
+    void fire()
+    {
         if (m_active) {
             m_onTimeout();
         }
@@ -33,20 +37,24 @@ private:
 };
 
 FakeClock::FakeClock(qint64 startMicros)
-    : m_now(startMicros) {}
+    : m_now(startMicros)
+{}
 
-FakeClock::~FakeClock() {
+FakeClock::~FakeClock()
+{
     for (Timer *timer : m_timers) {
         timer->detach();
     }
 }
 
 std::unique_ptr<PeriodicTimer> FakeClock::createPeriodicTimer(std::chrono::milliseconds,
-                                                              std::function<void()> onTimeout) {
+                                                              std::function<void()> onTimeout)
+{
     return std::make_unique<Timer>(this, std::move(onTimeout));
 }
 
-void FakeClock::fireTimers() {
+void FakeClock::fireTimers()
+{
     // A handler may start or stop timers; fire only those that were active when the tick came.
     std::vector<Timer *> due;
     std::copy_if(m_timers.begin(), m_timers.end(), std::back_inserter(due),
@@ -58,7 +66,8 @@ void FakeClock::fireTimers() {
     }
 }
 
-int FakeClock::activeTimers() const {
+int FakeClock::activeTimers() const
+{
     return int(std::count_if(m_timers.begin(), m_timers.end(),
                              [](const Timer *t) { return t->isActive(); }));
 }

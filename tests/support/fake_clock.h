@@ -5,7 +5,8 @@
 #include <vector>
 
 /// A clock that moves only when told to, and whose periodic timers fire only when told to.
-class FakeClock final : public Clock {
+class FakeClock final : public Clock
+{
 public:
     explicit FakeClock(qint64 startMicros = 1'700'000'000'000'000);
     ~FakeClock() override;
@@ -22,7 +23,8 @@ public:
     /// Fires every timer that is active now, once.
     void fireTimers();
     /// Advances by `ms` and fires the active timers: one tick that arrived `ms` after the last.
-    void tick(qint64 ms = 100) {
+    void tick(qint64 ms = 100)
+    {
         advanceMs(ms);
         fireTimers();
     }

@@ -2,27 +2,32 @@
 
 #include <QCoro/QCoroTimer>
 
-std::optional<QString> MemoryPreferencesStore::getString(const QString &key) const {
+std::optional<QString> MemoryPreferencesStore::getString(const QString &key) const
+{
     const auto found = m_values.constFind(key);
     return found == m_values.cend() ? std::nullopt : std::optional(*found);
 }
 
-bool MemoryPreferencesStore::containsKey(const QString &key) const {
+bool MemoryPreferencesStore::containsKey(const QString &key) const
+{
     return m_values.contains(key);
 }
 
 QCoro::Task<PreferencesStore::WriteStatus> MemoryPreferencesStore::setString(const QString &key,
-                                                                             const QString &value) {
+                                                                             const QString &value)
+{
     m_values.insert(key, value);
     co_return co_await finishWrite();
 }
 
-QCoro::Task<PreferencesStore::WriteStatus> MemoryPreferencesStore::remove(const QString &key) {
+QCoro::Task<PreferencesStore::WriteStatus> MemoryPreferencesStore::remove(const QString &key)
+{
     m_values.remove(key);
     co_return co_await finishWrite();
 }
 
-QCoro::Task<PreferencesStore::WriteStatus> MemoryPreferencesStore::finishWrite() {
+QCoro::Task<PreferencesStore::WriteStatus> MemoryPreferencesStore::finishWrite()
+{
     ++m_writes;
     // Like a real disk write, completion comes later, from the event loop.
     const WriteStatus status = m_writeStatus;

@@ -6,7 +6,8 @@
 
 /// An in-memory preferences store whose writes complete on the next event-loop turn and can be
 /// made to fail.
-class MemoryPreferencesStore final : public PreferencesStore {
+class MemoryPreferencesStore final : public PreferencesStore
+{
 public:
     std::optional<QString> getString(const QString &key) const override;
     bool containsKey(const QString &key) const override;

@@ -29,12 +29,14 @@ constexpr std::array<QLatin1StringView, 11> recordKeys = {
 };
 
 // Compact JSON text of one scalar value, escaped exactly as QJsonDocument escapes it.
-QByteArray encodeScalar(const QJsonValue &value) {
+QByteArray encodeScalar(const QJsonValue &value)
+{
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.sliced(1, wrapped.size() - 2);
 }
 
-std::optional<int> readInt(const QJsonObject &json, QLatin1StringView key, QString *error) {
+std::optional<int> readInt(const QJsonObject &json, QLatin1StringView key, QString *error)
+{
     const QJsonValue value = json.value(key);
     if (value.isDouble()) {
         const double number = value.toDouble();
@@ -50,7 +52,8 @@ std::optional<int> readInt(const QJsonObject &json, QLatin1StringView key, QStri
     return std::nullopt;
 }
 
-std::optional<QString> readString(const QJsonObject &json, QLatin1StringView key, QString *error) {
+std::optional<QString> readString(const QJsonObject &json, QLatin1StringView key, QString *error)
+{
     const QJsonValue value = json.value(key);
     if (value.isString()) {
         return value.toString();
@@ -62,13 +65,15 @@ std::optional<QString> readString(const QJsonObject &json, QLatin1StringView key
     return std::nullopt;
 }
 
-bool isAbsent(const QJsonValue &value) {
+bool isAbsent(const QJsonValue &value)
+{
     return value.isUndefined() || value.isNull();
 }
 
 } // namespace
 
-QString questionModeToJson(QuestionMode mode) {
+QString questionModeToJson(QuestionMode mode)
+{
     switch (mode) {
     case QuestionMode::shared:
         return QStringLiteral("SHARED");
@@ -80,7 +85,8 @@ QString questionModeToJson(QuestionMode mode) {
     return QStringLiteral("INDIVIDUAL");
 }
 
-QJsonObject TimerConfig::toJson() const {
+QJsonObject TimerConfig::toJson() const
+{
     return QJsonObject{
         {QLatin1String("id"), id},
         {QLatin1String("name"), name},
@@ -96,7 +102,8 @@ QJsonObject TimerConfig::toJson() const {
     };
 }
 
-QByteArray TimerConfig::toCompactJson() const {
+QByteArray TimerConfig::toCompactJson() const
+{
     const QJsonObject object = toJson();
     QByteArray text;
     text.reserve(320);
@@ -113,7 +120,8 @@ QByteArray TimerConfig::toCompactJson() const {
     return text;
 }
 
-std::optional<TimerConfig> TimerConfig::fromJson(const QJsonObject &json, QString *error) {
+std::optional<TimerConfig> TimerConfig::fromJson(const QJsonObject &json, QString *error)
+{
     TimerConfig config;
 
     const auto id = readString(json, QLatin1StringView("id"), error);

@@ -1,6 +1,7 @@
 #include "timer_phase.h"
 
-bool isPausePhase(const TimerPhase &phase) {
+bool isPausePhase(const TimerPhase &phase)
+{
     return std::holds_alternative<BufferPhase>(phase) ||
            std::holds_alternative<QuestionerBufferPhase>(phase);
 }

@@ -61,6 +61,7 @@ using PhaseSequence = QList<PhaseEntry>;
 /// A pause between appealers or between questioners: pausing it does not pause a recording.
 bool isPausePhase(const TimerPhase &phase);
 
-inline bool isFinishedPhase(const TimerPhase &phase) {
+inline bool isFinishedPhase(const TimerPhase &phase)
+{
     return std::holds_alternative<FinishedPhase>(phase);
 }

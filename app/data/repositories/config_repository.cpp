@@ -7,9 +7,11 @@
 #include <QJsonParseError>
 
 ConfigRepository::ConfigRepository(std::shared_ptr<PreferencesStore> store)
-    : m_store(std::move(store)) {}
+    : m_store(std::move(store))
+{}
 
-ConfigRepository::Stored ConfigRepository::read() const {
+ConfigRepository::Stored ConfigRepository::read() const
+{
     const std::optional<QString> text = m_store->getString(storageKey);
     if (!text) {
         return {};
@@ -46,11 +48,13 @@ ConfigRepository::Stored ConfigRepository::read() const {
     return {std::move(configs), false};
 }
 
-QList<TimerConfig> ConfigRepository::loadAll() const {
+QList<TimerConfig> ConfigRepository::loadAll() const
+{
     return read().configs;
 }
 
-std::optional<TimerConfig> ConfigRepository::findById(const QString &id) const {
+std::optional<TimerConfig> ConfigRepository::findById(const QString &id) const
+{
     for (TimerConfig &config : read().configs) {
         if (config.id == id) {
             return std::move(config);
@@ -59,7 +63,8 @@ std::optional<TimerConfig> ConfigRepository::findById(const QString &id) const {
     return std::nullopt;
 }
 
-QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::save(TimerConfig config) {
+QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::save(TimerConfig config)
+{
     Stored stored = read();
     const auto match = std::find_if(stored.configs.begin(), stored.configs.end(),
                                     [&](const TimerConfig &c) { return c.id == config.id; });
@@ -71,14 +76,16 @@ QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::save(TimerConfig co
     co_return co_await persist(stored.configs, stored.unreadable);
 }
 
-QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::deleteById(QString id) {
+QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::deleteById(QString id)
+{
     Stored stored = read();
     stored.configs.removeIf([&](const TimerConfig &c) { return c.id == id; });
     co_return co_await persist(stored.configs, stored.unreadable);
 }
 
 QCoro::Task<PreferencesStore::WriteStatus>
-ConfigRepository::persist(const QList<TimerConfig> &configs, bool keepUnreadable) {
+ConfigRepository::persist(const QList<TimerConfig> &configs, bool keepUnreadable)
+{
     // Both values are in the store's memory before the first wait, so a save that starts while
     // this one is still writing reads the new list.
     std::optional<QCoro::Task<PreferencesStore::WriteStatus>> backup;

@@ -9,7 +9,8 @@
 
 /// The user's saved timer configurations, kept as one JSON array in the preferences store.
 /// Holds no cache: every call reads and decodes the stored text afresh.
-class ConfigRepository {
+class ConfigRepository
+{
 public:
     static constexpr QLatin1StringView storageKey{"configs_json"};
     /// Where an undecodable stored list is kept before it would be overwritten.

@@ -5,7 +5,8 @@
 #include <memory>
 
 /// The user's choice of interface language: "en", "ja", or "" to follow the system.
-class LanguageRepository {
+class LanguageRepository
+{
 public:
     static constexpr QLatin1StringView storageKey{"language_code"};
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-QString defaultStorePath() {
+QString defaultStorePath()
+{
 #ifdef Q_OS_WIN
     // The roaming profile, so the settings follow the user between machines.
     const QString base = qEnvironmentVariable("APPDATA");
@@ -19,12 +20,15 @@ QString defaultStorePath() {
 } // namespace
 
 SettingsPreferencesStore::SettingsPreferencesStore()
-    : SettingsPreferencesStore(defaultStorePath()) {}
+    : SettingsPreferencesStore(defaultStorePath())
+{}
 
 SettingsPreferencesStore::SettingsPreferencesStore(const QString &filePath)
-    : m_settings(filePath, QSettings::IniFormat) {}
+    : m_settings(filePath, QSettings::IniFormat)
+{}
 
-std::optional<QString> SettingsPreferencesStore::getString(const QString &key) const {
+std::optional<QString> SettingsPreferencesStore::getString(const QString &key) const
+{
     const QVariant value = m_settings.value(key);
     if (!value.isValid()) {
         return std::nullopt;
@@ -36,22 +40,26 @@ std::optional<QString> SettingsPreferencesStore::getString(const QString &key) c
     return value.toString();
 }
 
-bool SettingsPreferencesStore::containsKey(const QString &key) const {
+bool SettingsPreferencesStore::containsKey(const QString &key) const
+{
     return m_settings.contains(key);
 }
 
-QCoro::Task<PreferencesStore::WriteStatus>
-SettingsPreferencesStore::setString(const QString &key, const QString &value) {
+QCoro::Task<PreferencesStore::WriteStatus> SettingsPreferencesStore::setString(const QString &key,
+                                                                               const QString &value)
+{
     m_settings.setValue(key, value);
     co_return flush();
 }
 
-QCoro::Task<PreferencesStore::WriteStatus> SettingsPreferencesStore::remove(const QString &key) {
+QCoro::Task<PreferencesStore::WriteStatus> SettingsPreferencesStore::remove(const QString &key)
+{
     m_settings.remove(key);
     co_return flush();
 }
 
-PreferencesStore::WriteStatus SettingsPreferencesStore::flush() {
+PreferencesStore::WriteStatus SettingsPreferencesStore::flush()
+{
     m_settings.sync();
     switch (m_settings.status()) {
     case QSettings::NoError:

@@ -8,7 +8,8 @@
 #include <optional>
 
 /// The key-value preferences store: string values, read from memory, written to disk.
-class PreferencesStore {
+class PreferencesStore
+{
 public:
     /// Outcome of writing the store to disk.
     enum class WriteStatus {
@@ -29,7 +30,8 @@ public:
 };
 
 /// The real store: an INI file, by default `quorvanta.ini` in the user's app-config folder.
-class SettingsPreferencesStore final : public PreferencesStore {
+class SettingsPreferencesStore final : public PreferencesStore
+{
 public:
     /// Opens the user's store (`~/.config/quorvanta/quorvanta.ini` on Linux).
     SettingsPreferencesStore();
