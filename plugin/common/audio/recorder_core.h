@@ -1,0 +1,110 @@
+#pragma once
+
+#include "audio_backend.h"
+#include "capture_source.h"
+#include "recording_file.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvanta_win {
+
+/// Brings one mono stream to 16 kHz: each output sample is the mean of the input values of
+/// its period. A stream slower than 16 kHz repeats its last sample so it keeps the timeline.
+class Decimator
+{
+public:
+    explicit Decimator(uint32_t inputRate, uint32_t outputRate = recordingRate);
+
+    void feed(double value, std::vector<int16_t> &out);
+    void feedSilence(uint64_t count, std::vector<int16_t> &out);
+
+private:
+    uint32_t m_inputRate;
+    uint32_t m_outputRate;
+    uint64_t m_phase = 0;
+    double m_sum = 0.0;
+    uint32_t m_count = 0;
+    int16_t m_last = 0;
+};
+
+/// The mono value of one frame: the channels' mean, rounded to a 32-bit float.
+float downmixFrame(const std::byte *frame, SampleKind kind, uint16_t channels);
+
+/// Adds `b` to `a` sample by sample (when `b` is given), clipping at the 16-bit limits.
+void mixSamples(std::span<const int16_t> a, std::span<const int16_t> b, std::vector<int16_t> &out);
+
+/// One recording in progress: its sources, their 16 kHz queues and levels, and its file.
+/// `pass()` is one 10 ms poll; the owner decides when to call it and when to finish.
+class RecordingSession
+{
+public:
+    RecordingSession(std::unique_ptr<CaptureSource> loopback,
+                     std::unique_ptr<CaptureSource> microphone, std::unique_ptr<RecordingFile> file,
+                     MonotonicClock &clock);
+    ~RecordingSession();
+
+    /// Reads, fills gaps against the clock, mixes, appends, rewrites the header every 5 s.
+    /// False once a write to the file has failed.
+    bool pass();
+    /// Finishes the file and gives the statistics; `ok` is false when any write failed.
+    RecordResult finish();
+
+    static constexpr double headerInterval = 5.0;
+
+private:
+    struct Track;
+    void read(Track &track);
+    void fillGap(Track &track, double elapsed);
+
+    std::unique_ptr<Track> m_loopback;
+    std::unique_ptr<Track> m_microphone;
+    std::unique_ptr<RecordingFile> m_file;
+    MonotonicClock &m_clock;
+    double m_start = 0.0;
+    double m_lastHeader = 0.0;
+    std::vector<int16_t> m_mixed;
+};
+
+/// Runs one recording on the calling thread until `stop` is set (checked after every pass) or
+/// the file fails. `sleep` waits one poll period.
+RecordResult runRecording(const std::filesystem::path &path, bool withMic, CaptureDevices *devices,
+                          MonotonicClock &clock, const std::atomic<bool> &stop,
+                          const std::function<void()> &sleep);
+
+/// Starts a thread; throws std::system_error when the system cannot create one.
+using ThreadSpawner = std::function<std::thread(std::function<void()>)>;
+ThreadSpawner defaultThreadSpawner();
+
+/// The recorder with its two flags, worker and last result, over any capture backend.
+class ThreadedRecorder final : public Recorder
+{
+public:
+    /// Called on the worker for each recording; nothing when the sound system is unavailable.
+    using DevicesFactory = std::function<std::unique_ptr<CaptureDevices>()>;
+
+    explicit ThreadedRecorder(DevicesFactory devices, ThreadSpawner spawn = defaultThreadSpawner());
+    /// A recording still running is stopped and its file finished.
+    ~ThreadedRecorder() override;
+
+    RecorderStart start(const std::string &path, bool withMic) override;
+    RecordResult stop() override;
+
+private:
+    void work(const std::string &path, bool withMic);
+
+    DevicesFactory m_devices;
+    ThreadSpawner m_spawn;
+    std::atomic<bool> m_active{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_worker;
+    RecordResult m_last;
+};
+
+} // namespace quorvanta_win

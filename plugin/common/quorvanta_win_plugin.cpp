@@ -1,0 +1,210 @@
+#include "quorvanta_win_plugin.h"
+
+#include "arguments.h"
+#include "state_file.h"
+#include "utf.h"
+
+#include <cstdio>
+#include <string>
+
+namespace quorvanta_win {
+
+using quorvanta::embedding::MethodCall;
+using quorvanta::embedding::MethodChannel;
+using quorvanta::embedding::MethodResult;
+using quorvanta::embedding::PluginRegistrar;
+using quorvanta::embedding::Value;
+using quorvanta::embedding::ValueList;
+using quorvanta::embedding::ValueMap;
+
+namespace {
+
+constexpr const char *kChannelName = "quorvanta_win";
+
+constexpr const char *kBadArgs = "bad_args";
+constexpr const char *kNoArguments = "引数が無い";
+constexpr const char *kNoPath = "path が無い";
+
+std::string hexStatus(std::uint32_t status)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%x", static_cast<unsigned>(status));
+    return buffer;
+}
+
+} // namespace
+
+QuorvantaWinPlugin::QuorvantaWinPlugin(PluginServices services)
+    : m_services(std::move(services))
+{}
+
+QuorvantaWinPlugin::~QuorvantaWinPlugin()
+{
+    m_channel.reset();
+    if (m_services.camera)
+        m_services.camera->remove();
+}
+
+void QuorvantaWinPlugin::setChannel(std::unique_ptr<MethodChannel> channel)
+{
+    m_channel = std::move(channel);
+}
+
+void QuorvantaWinPlugin::handleMethodCall(const MethodCall &call,
+                                          std::unique_ptr<MethodResult> result)
+{
+    const std::string &name = call.method;
+    if (name == "isSupported")
+        isSupported(*result);
+    else if (name == "startVirtualCamera")
+        startVirtualCamera(call.arguments, *result);
+    else if (name == "stopVirtualCamera")
+        stopVirtualCamera(*result);
+    else if (name == "updateState")
+        updateState(call.arguments, *result);
+    else if (name == "listAudioOutputs")
+        listAudioOutputs(*result);
+    else if (name == "playCue")
+        playCue(call.arguments, *result);
+    else if (name == "startRecording")
+        startRecording(call.arguments, *result);
+    else if (name == "stopRecording")
+        stopRecording(*result);
+    else
+        result->notImplemented();
+}
+
+void QuorvantaWinPlugin::isSupported(Result &result)
+{
+    result.success(m_services.camera && m_services.camera->isSupported());
+}
+
+void QuorvantaWinPlugin::startVirtualCamera(const Value &arguments, Result &result)
+{
+    const std::string friendlyName = Arguments(arguments).text("friendlyName", "quorvanta");
+    std::uint32_t status = 0;
+    if (m_services.camera && m_services.camera->start(utf8ToUtf16(friendlyName), status)) {
+        result.success(true);
+        return;
+    }
+    result.error("start_failed", "仮想カメラを登録できない (0x" + hexStatus(status) + ")");
+}
+
+void QuorvantaWinPlugin::stopVirtualCamera(Result &result)
+{
+    if (m_services.camera)
+        m_services.camera->remove();
+    result.success();
+}
+
+void QuorvantaWinPlugin::updateState(const Value &arguments, Result &result)
+{
+    const Arguments args(arguments);
+    if (!args.isMap()) {
+        result.error(kBadArgs, kNoArguments);
+        return;
+    }
+    // The counter counts calls, not successful writes, so a reader can tell a write was missed.
+    ++m_stateCounter;
+    const StateRecord record = buildStateRecord(args, m_stateCounter);
+    const std::filesystem::path path =
+        m_services.stateFilePath ? m_services.stateFilePath() : stateFilePath();
+    result.success(writeStateFile(path, record));
+}
+
+void QuorvantaWinPlugin::listAudioOutputs(Result &result)
+{
+    ValueList list;
+    if (m_services.outputs) {
+        for (const AudioOutputInfo &output : m_services.outputs->list()) {
+            list.emplace_back(ValueMap{
+                {"id", sanitizeUtf8(output.id)},
+                {"name", sanitizeUtf8(output.name)},
+                {"isDefault", output.isDefault},
+            });
+        }
+    }
+    result.success(Value(std::move(list)));
+}
+
+void QuorvantaWinPlugin::playCue(const Value &arguments, Result &result)
+{
+    const Arguments args(arguments);
+    if (!args.isMap()) {
+        result.error(kBadArgs, kNoArguments);
+        return;
+    }
+    const std::string path = args.text("path", "");
+    if (path.empty()) {
+        result.error(kBadArgs, kNoPath);
+        return;
+    }
+    const std::string deviceId = args.text("deviceId", "");
+    // A worker that cannot even start would leave the cue silently lost; say so instead.
+    if (!m_services.cuePlayer || !m_services.cuePlayer->play(path, deviceId)) {
+        result.error("play_failed", "再生を開始できない");
+        return;
+    }
+    result.success();
+}
+
+void QuorvantaWinPlugin::startRecording(const Value &arguments, Result &result)
+{
+    const Arguments args(arguments);
+    const std::string path = args.text("path", "");
+    if (path.empty()) {
+        result.error(kBadArgs, kNoPath);
+        return;
+    }
+    const bool withMic = args.boolean("withMic", true);
+    const RecorderStart outcome =
+        m_services.recorder ? m_services.recorder->start(path, withMic) : RecorderStart::failed;
+    switch (outcome) {
+    case RecorderStart::started:
+        result.success(true);
+        return;
+    case RecorderStart::busy:
+        result.error("busy", "すでに録音している");
+        return;
+    case RecorderStart::failed:
+        // Replying true here would let the caller believe a file is being recorded.
+        result.error("start_failed", "録音を開始できない");
+        return;
+    }
+    result.error("start_failed", "録音を開始できない");
+}
+
+void QuorvantaWinPlugin::stopRecording(Result &result)
+{
+    const RecordResult r = m_services.recorder ? m_services.recorder->stop() : RecordResult{};
+    result.success(Value(ValueMap{
+        {"ok", r.ok},
+        {"seconds", r.seconds},
+        {"remotePeak", r.remotePeak},
+        {"remoteRms", r.remoteRms},
+        {"micPeak", r.micPeak},
+        {"micRms", r.micRms},
+        {"micOk", r.micOk},
+    }));
+}
+
+void registerQuorvantaWinPlugin(QvPluginRegistrarRef registrar,
+                                const std::function<PluginServices()> &makeServices)
+{
+    if (!registrar)
+        return;
+    PluginRegistrar &wrapper = PluginRegistrar::forHandle(registrar);
+    if (wrapper.plugin<QuorvantaWinPlugin>())
+        return;
+    auto channel = std::make_unique<MethodChannel>(wrapper.messenger(), kChannelName);
+    auto plugin = std::make_unique<QuorvantaWinPlugin>(makeServices());
+    QuorvantaWinPlugin *target = plugin.get();
+    channel->setMethodCallHandler(
+        [target](const MethodCall &call, std::unique_ptr<MethodResult> result) {
+            target->handleMethodCall(call, std::move(result));
+        });
+    plugin->setChannel(std::move(channel));
+    wrapper.addPlugin(std::move(plugin));
+}
+
+} // namespace quorvanta_win

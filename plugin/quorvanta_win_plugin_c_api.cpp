@@ -1,0 +1,19 @@
+// The library's single export: registration with the host's registrar.
+
+#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
+
+#include "quorvanta_win_plugin.h"
+
+extern "C" QUORVANTA_WIN_PLUGIN_EXPORT void
+QuorvantaWinPluginCApiRegisterWithRegistrar(QvPluginRegistrarRef registrar)
+{
+    using namespace quorvanta_win;
+    registerQuorvantaWinPlugin(registrar, [] {
+        PluginServices services;
+        services.camera = createVirtualCamera();
+        services.outputs = createAudioOutputs();
+        services.cuePlayer = createCuePlayer();
+        services.recorder = &processRecorder();
+        return services;
+    });
+}

@@ -1,0 +1,269 @@
+#include "audio/audio_backend.h"
+#include "linux/pulse/pulse_cue_player.h"
+#include "pulse_daemon.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace quorvanta_win {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A 16-bit mono sine cue at `amplitude` of full scale.
+std::vector<uint8_t> sineCue(uint32_t rate, double frequency, double amplitude, double seconds)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(
+            std::lround(amplitude * 32767.0 * std::sin(2 * M_PI * frequency * i / rate)));
+    return test::pcm16Wav(1, rate, samples);
+}
+
+double peakOf(const std::vector<int16_t> &samples)
+{
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(int{s}));
+    return peak / 32768.0;
+}
+
+/// Seconds between the first and the last sample louder than `threshold`.
+double loudSpan(const std::vector<int16_t> &samples, double threshold)
+{
+    const auto loud = [&](int16_t s) { return std::abs(int{s}) > threshold * 32768.0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    if (first == samples.end())
+        return 0.0;
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    return static_cast<double>(std::distance(first, last.base())) / 16000.0;
+}
+
+class PulseBackend : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!test::PulseDaemon::binaryAvailable())
+            return;
+        s_daemon = new test::PulseDaemon;
+        if (!s_daemon->start(s_startError)) {
+            delete s_daemon;
+            s_daemon = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_daemon;
+        s_daemon = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!test::PulseDaemon::binaryAvailable())
+            GTEST_SKIP() << "the pulseaudio binary is not installed; the PulseAudio backend is "
+                            "not tested end to end";
+        ASSERT_TRUE(s_daemon) << s_startError;
+    }
+
+    static test::PulseDaemon *s_daemon;
+    static std::string s_startError;
+    test::TempDir dir;
+};
+
+test::PulseDaemon *PulseBackend::s_daemon = nullptr;
+std::string PulseBackend::s_startError;
+
+TEST_F(PulseBackend, ListsEverySinkWithTheDefaultFlagged)
+{
+    const auto outputs = createAudioOutputs()->list();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[0].id, "speakers");
+    EXPECT_EQ(outputs[0].name, "Speakers");
+    EXPECT_TRUE(outputs[0].isDefault);
+    EXPECT_EQ(outputs[1].id, "cable");
+    EXPECT_EQ(outputs[1].name, "Cable");
+    EXPECT_FALSE(outputs[1].isDefault);
+
+    ASSERT_TRUE(s_daemon->pactl({"set-default-sink", "cable"}));
+    const auto moved = createAudioOutputs()->list();
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_FALSE(moved[0].isDefault);
+    EXPECT_TRUE(moved[1].isDefault);
+    ASSERT_TRUE(s_daemon->pactl({"set-default-sink", "speakers"}));
+}
+
+TEST_F(PulseBackend, UnreachableServerGivesAnEmptyList)
+{
+    const std::string server = std::getenv("PULSE_SERVER");
+    setenv("PULSE_SERVER", ("unix:" + (dir / "no-server").string()).c_str(), 1);
+    const auto outputs = createAudioOutputs()->list();
+    setenv("PULSE_SERVER", server.c_str(), 1);
+    EXPECT_TRUE(outputs.empty());
+}
+
+TEST_F(PulseBackend, CuePlaysOnTheChosenSinkOnly)
+{
+    const auto cue = dir / "cue.wav";
+    // 22.05 kHz mono on a 44.1 kHz stereo sink: the server converts.
+    test::writeFile(cue, sineCue(22050, 1000, 0.5, 0.4));
+    test::SourceRecorder cable, speakers;
+    ASSERT_TRUE(cable.start("cable.monitor"));
+    ASSERT_TRUE(speakers.start("speakers.monitor"));
+
+    auto player = createCuePlayer();
+    EXPECT_TRUE(player->play(cue.string(), "cable"));
+    EXPECT_TRUE(player->play(cue.string(), "no-such-sink")); // plays nothing, not the default
+    std::this_thread::sleep_for(1500ms);
+
+    const auto onCable = cable.stop();
+    const auto onSpeakers = speakers.stop();
+    EXPECT_GT(peakOf(onCable), 0.4);
+    EXPECT_NEAR(loudSpan(onCable, 0.1), 0.4, 0.05);
+    EXPECT_LT(peakOf(onSpeakers), 0.001);
+}
+
+TEST_F(PulseBackend, OverlappingCuesOnTheDefaultOutputSoundTogether)
+{
+    // Two pitches, so that the sum cannot cancel out whatever the offset between the cues.
+    const auto low = dir / "low.wav";
+    const auto high = dir / "high.wav";
+    test::writeFile(low, sineCue(48000, 600, 0.3, 0.8));
+    test::writeFile(high, sineCue(48000, 1000, 0.3, 0.8));
+    test::SourceRecorder speakers;
+    ASSERT_TRUE(speakers.start("speakers.monitor"));
+
+    auto player = createCuePlayer();
+    EXPECT_TRUE(player->play(low.string(), ""));
+    EXPECT_TRUE(player->play(high.string(), ""));
+    std::this_thread::sleep_for(2500ms);
+
+    const auto heard = speakers.stop();
+    // One after the other would sound for 1.6 s; together for 0.8 s, and louder than one alone.
+    EXPECT_LT(loudSpan(heard, 0.05), 1.2);
+    EXPECT_GT(loudSpan(heard, 0.05), 0.7);
+    EXPECT_GT(peakOf(heard), 0.45);
+}
+
+TEST_F(PulseBackend, RecordsTheOutputMixedWithTheMicrophone)
+{
+    const auto cue = dir / "cue.wav";
+    test::writeFile(cue, sineCue(44100, 800, 0.5, 0.5));
+    const auto path = dir / "set.wav";
+
+    Recorder &recorder = processRecorder();
+    ASSERT_EQ(recorder.start(path.string(), true), RecorderStart::started);
+    EXPECT_EQ(recorder.start((dir / "other.wav").string(), true), RecorderStart::busy);
+    std::this_thread::sleep_for(500ms);
+    createCuePlayer()->play(cue.string(), "");
+    std::this_thread::sleep_for(1500ms);
+    const RecordResult result = recorder.stop();
+
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.micOk);
+    EXPECT_NEAR(result.seconds, 2.0, 0.3);
+    EXPECT_GT(result.remotePeak, 0.4);
+    EXPECT_GT(result.remoteRms, 0.01);
+    EXPECT_GT(result.micPeak, 0.01);
+    EXPECT_GT(result.micRms, 0.005);
+
+    const auto bytes = test::readFile(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(test::u32At(bytes, 24), 16000u);
+    EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44);
+    EXPECT_NEAR((bytes.size() - 44) / 32000.0, result.seconds, 1e-9);
+    const auto samples = test::samplesOf(bytes);
+    // Before the cue: the microphone alone; during it, the mix is louder than the cue alone.
+    const std::vector<int16_t> before(samples.begin() + 1600, samples.begin() + 6400);
+    EXPECT_NEAR(peakOf(before), result.micPeak, 0.01);
+    EXPECT_GT(peakOf(samples), 0.4);
+    EXPECT_FALSE(std::filesystem::exists(dir / "other.wav"));
+}
+
+TEST_F(PulseBackend, RecordsWithoutMicrophoneAndTreatsAMonitorAsNoMicrophone)
+{
+    Recorder &recorder = processRecorder();
+    ASSERT_EQ(recorder.start((dir / "a.wav").string(), false), RecorderStart::started);
+    std::this_thread::sleep_for(600ms);
+    const RecordResult without = recorder.stop();
+    EXPECT_TRUE(without.ok);
+    EXPECT_FALSE(without.micOk);
+    EXPECT_EQ(without.micPeak, 0.0);
+    EXPECT_EQ(without.remotePeak, 0.0); // nothing played, and the file still has its length
+    EXPECT_NEAR(without.seconds, 0.6, 0.2);
+
+    // A machine without a microphone falls back to a monitor as its default source.
+    ASSERT_TRUE(s_daemon->pactl({"set-default-source", "speakers.monitor"}));
+    ASSERT_EQ(recorder.start((dir / "b.wav").string(), true), RecorderStart::started);
+    std::this_thread::sleep_for(300ms);
+    const RecordResult monitorOnly = recorder.stop();
+    ASSERT_TRUE(s_daemon->pactl({"set-default-source", "mic"}));
+    EXPECT_TRUE(monitorOnly.ok);
+    EXPECT_FALSE(monitorOnly.micOk);
+}
+
+TEST_F(PulseBackend, RecordingFailsWithoutAServer)
+{
+    const std::string server = std::getenv("PULSE_SERVER");
+    setenv("PULSE_SERVER", ("unix:" + (dir / "no-server").string()).c_str(), 1);
+    Recorder &recorder = processRecorder();
+    ASSERT_EQ(recorder.start((dir / "a.wav").string(), true), RecorderStart::started);
+    const RecordResult result = recorder.stop();
+    setenv("PULSE_SERVER", server.c_str(), 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.wav"));
+}
+
+TEST_F(PulseBackend, UnloadingTheLibraryFinishesARunningRecording)
+{
+    const auto path = dir / "unload.wav";
+    ASSERT_EQ(test::runProgram({UNLOAD_HELPER, path.string()}), 0);
+    const auto bytes = test::readFile(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44); // the final header, not a stale one
+    EXPECT_EQ(test::u32At(bytes, 4), bytes.size() - 8);
+    EXPECT_GT(bytes.size() - 44, 0.3 * 32000);
+}
+
+TEST(PulseCueFormat, SampleSpecsForCueFormats)
+{
+    struct Case {
+        uint16_t tag, channels, bits, blockAlign;
+        bool playable;
+    };
+    const Case cases[] =
+        {
+            {1, 1, 16, 2, true},       {1, 2, 16, 4, true},  {1, 2, 24, 6, true},
+            {1, 1, 8, 1, true},        {3, 2, 32, 8, true},  {1, 2, 32, 8, true},
+            {1, 2, 16, 2, false},      // alignment that does not match the channels
+            {0xFFFE, 2, 16, 4, false}, // extensible: its extension was dropped
+            {3, 1, 64, 8, false},      {1, 1, 12, 2, false}, {1, 0, 16, 0, false},
+        };
+    for (const Case &c : cases) {
+        WavFormat format;
+        format.formatTag = c.tag;
+        format.channels = c.channels;
+        format.samplesPerSec = 22050;
+        format.bitsPerSample = c.bits;
+        format.blockAlign = c.blockAlign;
+        EXPECT_EQ(pulse::cueSampleSpec(format).has_value(), c.playable)
+            << c.tag << " " << c.channels << "ch " << c.bits << " bits, align " << c.blockAlign;
+    }
+}
+
+TEST(PulseCuePlayer, ReportsAThreadThatCannotBeStarted)
+{
+    pulse::PulseCuePlayer player([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    EXPECT_FALSE(player.play("/nonexistent.wav", ""));
+}
+
+} // namespace
+} // namespace quorvanta_win

@@ -1,0 +1,96 @@
+// The channel's audio methods end to end: the built library against a private PulseAudio daemon.
+
+#include "../embedding/channel_test_support.h"
+#include "audio/pulse_daemon.h"
+
+#include "quorvanta/embedding/host_messenger.h"
+#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+using namespace quorvanta::embedding;
+using quorvanta::embedding::testing::callMethod;
+using quorvanta::embedding::testing::PostQueue;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PulseChannel : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!quorvanta_win::test::PulseDaemon::binaryAvailable())
+            return;
+        s_daemon = new quorvanta_win::test::PulseDaemon;
+        if (!s_daemon->start(s_error)) {
+            delete s_daemon;
+            s_daemon = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_daemon;
+        s_daemon = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!quorvanta_win::test::PulseDaemon::binaryAvailable())
+            GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(s_daemon) << s_error;
+        QuorvantaWinPluginCApiRegisterWithRegistrar(registrar->handle());
+    }
+
+    MethodReply call(const std::string &method, const Value &arguments = Value())
+    {
+        return callMethod(messenger, queue, "quorvanta_win", method, arguments);
+    }
+
+    static quorvanta_win::test::PulseDaemon *s_daemon;
+    static std::string s_error;
+    PostQueue queue;
+    HostMessenger messenger{queue.poster()};
+    std::unique_ptr<HostRegistrar> registrar = std::make_unique<HostRegistrar>(messenger);
+};
+
+quorvanta_win::test::PulseDaemon *PulseChannel::s_daemon = nullptr;
+std::string PulseChannel::s_error;
+
+TEST_F(PulseChannel, ListsTheDaemonsOutputs)
+{
+    const Value expected(ValueList{
+        ValueMap{{"id", "speakers"}, {"name", "Speakers"}, {"isDefault", true}},
+        ValueMap{{"id", "cable"}, {"name", "Cable"}, {"isDefault", false}},
+    });
+    EXPECT_EQ(call("listAudioOutputs").result, expected);
+}
+
+TEST_F(PulseChannel, OneRecordingAtATime)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("quorvanta-pulse-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "set1.wav").string();
+
+    EXPECT_EQ(call("startRecording", Value(ValueMap{{"path", path}})).result, Value(true));
+    const MethodReply busy = call("startRecording", Value(ValueMap{{"path", path + "x"}}));
+    EXPECT_EQ(busy.kind, MethodReply::Kind::error);
+    EXPECT_EQ(busy.code, "busy");
+    EXPECT_EQ(busy.message, Value("すでに録音している"));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const MethodReply stopped = call("stopRecording");
+    ASSERT_EQ(stopped.kind, MethodReply::Kind::success);
+    EXPECT_EQ(*stopped.result.find("ok"), Value(true));
+    EXPECT_GT(*stopped.result.find("seconds")->getIf<double>(), 0.0);
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove_all(dir);
+}
+
+} // namespace
