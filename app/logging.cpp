@@ -1,5 +1,6 @@
 #include "logging.h"
 
+Q_LOGGING_CATEGORY(lcShell, "quorvanta.shell", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcTimer, "quorvanta.timer", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcConfig, "quorvanta.config", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcLanguage, "quorvanta.language", QtInfoMsg)

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 // One category per subsystem, so that each can be switched on alone with QT_LOGGING_RULES.
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
 Q_DECLARE_LOGGING_CATEGORY(lcTimer)
 Q_DECLARE_LOGGING_CATEGORY(lcConfig)
 Q_DECLARE_LOGGING_CATEGORY(lcLanguage)

@@ -1,39 +1,63 @@
-// quorvanta's program. The window and its screens are still being built; until they arrive the
-// program starts the application core against the user's real preferences and says what exists.
+// The quorvanta program: opens the main window and runs the application in it.
 
-#include "app/quorvanta_app.h"
-#include "data/repositories/config_repository.h"
+#include "application_icon.h"
+#include "arguments.h"
 #include "data/repositories/preferences_store.h"
-#include "l10n/app_localizations.h"
-#include "l10n/locale_notifier.h"
-#include "providers/providers.h"
+#include "main/quorvanta_main.h"
+#include "providers/provider_container.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#ifdef _WIN32
+#include "windows/console.h"
+#include "windows/title_bar_theme_follower.h"
+#endif
+
+Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quorvanta"));
+#ifdef _WIN32
+    // Before Qt starts, so that its logging finds the console too.
+    quorvanta::host::attachParentConsole();
+#endif
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quorvanta"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("quorvanta"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUORVANTA_VERSION));
+    QGuiApplication::setWindowIcon(quorvanta::host::applicationIcon());
+    QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    auto store = std::make_shared<SettingsPreferencesStore>();
+    // Qt already decoded the command line from the platform's form.
+    const QStringList arguments =
+        quorvanta::host::applicationArguments(QGuiApplication::arguments());
+
     ProviderContainer container;
-    container.overrideWith(sharedPreferencesProvider, std::shared_ptr<PreferencesStore>(store));
-    container.makeCurrent();
+    QQmlApplicationEngine engine;
+    if (!startQuorvanta(engine, container, std::make_shared<SettingsPreferencesStore>(),
+                        arguments)) {
+        return 1;
+    }
 
-    const QuorvantaApp app(container);
-    const QString language = resolveLanguageCode(container.read(localeProvider)->languageCode(),
-                                                 QLocale::system().uiLanguages());
-    const auto configs = container.read(configRepositoryProvider)->loadAll();
+    // The window stays invisible until its first frame is drawn, so no empty window flashes.
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window) {
+        return 1;
+    }
+#ifdef _WIN32
+    quorvanta::host::followSystemTitleBarTheme(*window);
+#endif
+    window->setOpacity(0.0);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [window] { window->setOpacity(1.0); },
+        Qt::SingleShotConnection);
+    window->show();
 
-    QTextStream out(stdout);
-    out << "quorvanta " << QStringLiteral(QUORVANTA_VERSION) << "\n"
-        << "The timer window is not part of this build yet. What exists so far: the session\n"
-        << "timing core (phases, count-down, cues, recording commands), the configuration store\n"
-        << "and the language store, each covered by the test suite.\n\n"
-        << "Preferences file:      " << store->filePath() << "\n"
-        << "Saved configurations:  " << configs.size() << "\n"
-        << "Interface language:    " << language << "\n"
-        << "First screen would be: " << app.initialLocation() << "\n";
-    return 0;
+    // The engine and its views are destroyed before the container and the services they use.
+    return QGuiApplication::exec();
 }

@@ -21,9 +21,12 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# Only the test run needs these: the cross compiler that checks the Windows code.
+test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi
@@ -57,7 +60,7 @@ run)
     exec "$here/build/release/host/quorvanta" "$@"
     ;;
 test)
-    install_missing
+    install_missing "${test_packages[@]}"
     configure_and_build "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTA_SANITIZE=ON
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -3,8 +3,16 @@
 #include "data/repositories/language_repository.h"
 #include "providers/providers.h"
 
-QuorvantaApp::QuorvantaApp(ProviderContainer &container)
-    : m_initialLocation(container.read(languageRepositoryProvider)->hasSelectedLanguage()
+QuorvantaApp::QuorvantaApp(ProviderContainer &container, QObject *parent)
+    : QObject(parent)
+    , m_initialLocation(container.read(languageRepositoryProvider)->hasSelectedLanguage()
                             ? QString(routes::home)
                             : QString(routes::language))
 {}
+
+QuorvantaApp *QuorvantaApp::create(QQmlEngine *, QJSEngine *)
+{
+    auto *self = ProviderContainer::current()->read(quorvantaAppProvider).get();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 class ProviderContainer;
@@ -10,11 +12,18 @@ inline constexpr QLatin1StringView language{"/language"};
 } // namespace routes
 
 /// The root of the application: takes the decisions made once per run.
-class QuorvantaApp
+class QuorvantaApp : public QObject
 {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString initialLocation READ initialLocation CONSTANT)
+
 public:
     /// Decides the first location from the language store reached through `container`.
-    explicit QuorvantaApp(ProviderContainer &container);
+    explicit QuorvantaApp(ProviderContainer &container, QObject *parent = nullptr);
+
+    static QuorvantaApp *create(QQmlEngine *, QJSEngine *);
 
     /// "/language" when no language was ever stored, "/" otherwise (also for a stored "").
     /// Decided once: choosing a language later does not change it.

@@ -15,6 +15,49 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString localeName READ localeName CONSTANT)
     Q_PROPERTY(QString cameraIdleLabel READ cameraIdleLabel CONSTANT)
     Q_PROPERTY(QString cameraFinishedLabel READ cameraFinishedLabel CONSTANT)
+    Q_PROPERTY(QString back READ back CONSTANT)
+    Q_PROPERTY(QString notFoundTitle READ notFoundTitle CONSTANT)
+    Q_PROPERTY(QString notFoundBack READ notFoundBack CONSTANT)
+    Q_PROPERTY(QString selectLanguage READ selectLanguage CONSTANT)
+    Q_PROPERTY(QString languageEnglish READ languageEnglish CONSTANT)
+    Q_PROPERTY(QString languageJapanese READ languageJapanese CONSTANT)
+    Q_PROPERTY(QString systemDefault READ systemDefault CONSTANT)
+    Q_PROPERTY(QString continueLabel READ continueLabel CONSTANT)
+    Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
+    Q_PROPERTY(QString settingsLanguage READ settingsLanguage CONSTANT)
+    Q_PROPERTY(QString cueSoundOutput READ cueSoundOutput CONSTANT)
+    Q_PROPERTY(QString cueSoundOutputHint READ cueSoundOutputHint CONSTANT)
+    Q_PROPERTY(QString recordings READ recordings CONSTANT)
+    Q_PROPERTY(QString joinMeeting READ joinMeeting CONSTANT)
+    Q_PROPERTY(QString newConfigTooltip READ newConfigTooltip CONSTANT)
+    Q_PROPERTY(QString noConfigs READ noConfigs CONSTANT)
+    Q_PROPERTY(QString deleteTooltip READ deleteTooltip CONSTANT)
+    Q_PROPERTY(QString editTooltip READ editTooltip CONSTANT)
+    Q_PROPERTY(QString deleteConfigTitle READ deleteConfigTitle CONSTANT)
+    Q_PROPERTY(QString cancel READ cancel CONSTANT)
+    Q_PROPERTY(QString deleteAction READ deleteAction CONSTANT)
+    Q_PROPERTY(QString summaryNoQuestions READ summaryNoQuestions CONSTANT)
+    Q_PROPERTY(QString newConfigTitle READ newConfigTitle CONSTANT)
+    Q_PROPERTY(QString editConfigTitle READ editConfigTitle CONSTANT)
+    Q_PROPERTY(QString configName READ configName CONSTANT)
+    Q_PROPERTY(QString numberOfTables READ numberOfTables CONSTANT)
+    Q_PROPERTY(QString appealTime READ appealTime CONSTANT)
+    Q_PROPERTY(QString questionModeHeading READ questionModeHeading CONSTANT)
+    Q_PROPERTY(QString modeIndividual READ modeIndividual CONSTANT)
+    Q_PROPERTY(QString modeShared READ modeShared CONSTANT)
+    Q_PROPERTY(QString modeNone READ modeNone CONSTANT)
+    Q_PROPERTY(QString numberOfQuestioners READ numberOfQuestioners CONSTANT)
+    Q_PROPERTY(QString timePerQuestioner READ timePerQuestioner CONSTANT)
+    Q_PROPERTY(QString betweenQuestioners READ betweenQuestioners CONSTANT)
+    Q_PROPERTY(QString sharedQuestionTime READ sharedQuestionTime CONSTANT)
+    Q_PROPERTY(QString betweenSpeakers READ betweenSpeakers CONSTANT)
+    Q_PROPERTY(QString recordAudio READ recordAudio CONSTANT)
+    Q_PROPERTY(QString recordAudioDescription READ recordAudioDescription CONSTANT)
+    Q_PROPERTY(QString recordingNotice READ recordingNotice CONSTANT)
+    Q_PROPERTY(QString save READ save CONSTANT)
+    Q_PROPERTY(QString nameRequired READ nameRequired CONSTANT)
+    Q_PROPERTY(QString enterIntegerAtLeast1 READ enterIntegerAtLeast1 CONSTANT)
+    Q_PROPERTY(QString enterIntegerAtLeast0 READ enterIntegerAtLeast0 CONSTANT)
 
 public:
     using QObject::QObject;
@@ -26,6 +69,67 @@ public:
     virtual QString cameraIdleLabel() const = 0;
     /// The virtual camera's picture when a session has ended.
     virtual QString cameraFinishedLabel() const = 0;
+    /// Tooltip of the back arrow.
+    virtual QString back() const = 0;
+    virtual QString notFoundTitle() const = 0;
+    Q_INVOKABLE virtual QString notFoundMessage(const QString &location) const = 0;
+    virtual QString notFoundBack() const = 0;
+
+    // Language selection
+    virtual QString selectLanguage() const = 0;
+    virtual QString languageEnglish() const = 0;
+    virtual QString languageJapanese() const = 0;
+    virtual QString systemDefault() const = 0;
+    virtual QString continueLabel() const = 0;
+
+    // Settings
+    virtual QString settingsTitle() const = 0;
+    virtual QString settingsLanguage() const = 0;
+    virtual QString cueSoundOutput() const = 0;
+    virtual QString cueSoundOutputHint() const = 0;
+    virtual QString recordings() const = 0;
+
+    // Configuration list
+    virtual QString joinMeeting() const = 0;
+    virtual QString newConfigTooltip() const = 0;
+    virtual QString noConfigs() const = 0;
+    virtual QString deleteTooltip() const = 0;
+    virtual QString editTooltip() const = 0;
+    virtual QString deleteConfigTitle() const = 0;
+    Q_INVOKABLE virtual QString deleteConfigMessage(const QString &name) const = 0;
+    virtual QString cancel() const = 0;
+    virtual QString deleteAction() const = 0;
+
+    // Pieces of a configuration's summary line
+    Q_INVOKABLE virtual QString summaryAppeal(int seconds) const = 0;
+    Q_INVOKABLE virtual QString summaryQuestionsIndividual(int questioners, int seconds) const = 0;
+    Q_INVOKABLE virtual QString summaryQuestionsShared(int seconds) const = 0;
+    virtual QString summaryNoQuestions() const = 0;
+    Q_INVOKABLE virtual QString summaryTables(int tables) const = 0;
+    Q_INVOKABLE virtual QString summarySpeakerChange(int seconds) const = 0;
+
+    // Configuration edit form
+    virtual QString newConfigTitle() const = 0;
+    virtual QString editConfigTitle() const = 0;
+    virtual QString configName() const = 0;
+    virtual QString numberOfTables() const = 0;
+    virtual QString appealTime() const = 0;
+    virtual QString questionModeHeading() const = 0;
+    virtual QString modeIndividual() const = 0;
+    virtual QString modeShared() const = 0;
+    virtual QString modeNone() const = 0;
+    virtual QString numberOfQuestioners() const = 0;
+    virtual QString timePerQuestioner() const = 0;
+    virtual QString betweenQuestioners() const = 0;
+    virtual QString sharedQuestionTime() const = 0;
+    virtual QString betweenSpeakers() const = 0;
+    virtual QString recordAudio() const = 0;
+    virtual QString recordAudioDescription() const = 0;
+    virtual QString recordingNotice() const = 0;
+    virtual QString save() const = 0;
+    virtual QString nameRequired() const = 0;
+    virtual QString enterIntegerAtLeast1() const = 0;
+    virtual QString enterIntegerAtLeast0() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

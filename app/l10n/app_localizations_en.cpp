@@ -14,3 +14,254 @@ QString AppLocalizationsEn::cameraFinishedLabel() const
 {
     return QStringLiteral("Time\u2019s up");
 }
+
+QString AppLocalizationsEn::back() const
+{
+    return QStringLiteral("Back");
+}
+
+QString AppLocalizationsEn::notFoundTitle() const
+{
+    return QStringLiteral("Page not found");
+}
+
+QString AppLocalizationsEn::notFoundMessage(const QString &location) const
+{
+    return QStringLiteral("There is no page at \u201c%1\u201d.").arg(location);
+}
+
+QString AppLocalizationsEn::notFoundBack() const
+{
+    return QStringLiteral("Back to the list");
+}
+
+QString AppLocalizationsEn::selectLanguage() const
+{
+    return QStringLiteral("Select Language");
+}
+
+QString AppLocalizationsEn::languageEnglish() const
+{
+    return QStringLiteral("English");
+}
+
+QString AppLocalizationsEn::languageJapanese() const
+{
+    return QStringLiteral("日本語");
+}
+
+QString AppLocalizationsEn::systemDefault() const
+{
+    return QStringLiteral("System Default");
+}
+
+QString AppLocalizationsEn::continueLabel() const
+{
+    return QStringLiteral("Continue");
+}
+
+QString AppLocalizationsEn::settingsTitle() const
+{
+    return QStringLiteral("Settings");
+}
+
+QString AppLocalizationsEn::settingsLanguage() const
+{
+    return QStringLiteral("Language");
+}
+
+QString AppLocalizationsEn::cueSoundOutput() const
+{
+    return QStringLiteral("Cue sound output");
+}
+
+QString AppLocalizationsEn::cueSoundOutputHint() const
+{
+    return QStringLiteral("Change this to send the cue sounds into the meeting");
+}
+
+QString AppLocalizationsEn::recordings() const
+{
+    return QStringLiteral("Recordings");
+}
+
+QString AppLocalizationsEn::joinMeeting() const
+{
+    return QStringLiteral("Join a meeting");
+}
+
+QString AppLocalizationsEn::newConfigTooltip() const
+{
+    return QStringLiteral("New Config");
+}
+
+QString AppLocalizationsEn::noConfigs() const
+{
+    return QStringLiteral("No configs. Tap + to create one.");
+}
+
+QString AppLocalizationsEn::deleteTooltip() const
+{
+    return QStringLiteral("Delete");
+}
+
+QString AppLocalizationsEn::editTooltip() const
+{
+    return QStringLiteral("Edit");
+}
+
+QString AppLocalizationsEn::deleteConfigTitle() const
+{
+    return QStringLiteral("Delete Config");
+}
+
+QString AppLocalizationsEn::deleteConfigMessage(const QString &name) const
+{
+    return QStringLiteral("Delete \"%1\"?").arg(name);
+}
+
+QString AppLocalizationsEn::cancel() const
+{
+    return QStringLiteral("Cancel");
+}
+
+QString AppLocalizationsEn::deleteAction() const
+{
+    return QStringLiteral("Delete");
+}
+
+QString AppLocalizationsEn::summaryAppeal(int seconds) const
+{
+    return QStringLiteral("Appeal %1s").arg(seconds);
+}
+
+QString AppLocalizationsEn::summaryQuestionsIndividual(int questioners, int seconds) const
+{
+    return QStringLiteral("Q %1\u00d7%2s").arg(questioners).arg(seconds);
+}
+
+QString AppLocalizationsEn::summaryQuestionsShared(int seconds) const
+{
+    return QStringLiteral("Q %1s").arg(seconds);
+}
+
+QString AppLocalizationsEn::summaryNoQuestions() const
+{
+    return QStringLiteral("No Q");
+}
+
+QString AppLocalizationsEn::summaryTables(int tables) const
+{
+    return QStringLiteral("%1 sets").arg(tables);
+}
+
+QString AppLocalizationsEn::summarySpeakerChange(int seconds) const
+{
+    return QStringLiteral("Speaker change %1s").arg(seconds);
+}
+
+QString AppLocalizationsEn::newConfigTitle() const
+{
+    return QStringLiteral("New Config");
+}
+
+QString AppLocalizationsEn::editConfigTitle() const
+{
+    return QStringLiteral("Edit Config");
+}
+
+QString AppLocalizationsEn::configName() const
+{
+    return QStringLiteral("Config Name");
+}
+
+QString AppLocalizationsEn::numberOfTables() const
+{
+    return QStringLiteral("Number of Tables");
+}
+
+QString AppLocalizationsEn::appealTime() const
+{
+    return QStringLiteral("Appeal Time (sec)");
+}
+
+QString AppLocalizationsEn::questionModeHeading() const
+{
+    return QStringLiteral("Question Mode");
+}
+
+QString AppLocalizationsEn::modeIndividual() const
+{
+    return QStringLiteral("Individual");
+}
+
+QString AppLocalizationsEn::modeShared() const
+{
+    return QStringLiteral("Shared");
+}
+
+QString AppLocalizationsEn::modeNone() const
+{
+    return QStringLiteral("None");
+}
+
+QString AppLocalizationsEn::numberOfQuestioners() const
+{
+    return QStringLiteral("Number of Questioners");
+}
+
+QString AppLocalizationsEn::timePerQuestioner() const
+{
+    return QStringLiteral("Time per Questioner (sec)");
+}
+
+QString AppLocalizationsEn::betweenQuestioners() const
+{
+    return QStringLiteral("Between Questioners (sec, 0 = none)");
+}
+
+QString AppLocalizationsEn::sharedQuestionTime() const
+{
+    return QStringLiteral("Shared Question Time (sec)");
+}
+
+QString AppLocalizationsEn::betweenSpeakers() const
+{
+    return QStringLiteral("Between Speakers (sec, 0 = none)");
+}
+
+QString AppLocalizationsEn::recordAudio() const
+{
+    return QStringLiteral("Record audio");
+}
+
+QString AppLocalizationsEn::recordAudioDescription() const
+{
+    return QStringLiteral(
+        "Save one audio file per appealer (appeal + questions) for later transcription.");
+}
+
+QString AppLocalizationsEn::recordingNotice() const
+{
+    return QStringLiteral("Please notify participants that audio is being recorded.");
+}
+
+QString AppLocalizationsEn::save() const
+{
+    return QStringLiteral("Save");
+}
+
+QString AppLocalizationsEn::nameRequired() const
+{
+    return QStringLiteral("Name is required");
+}
+
+QString AppLocalizationsEn::enterIntegerAtLeast1() const
+{
+    return QStringLiteral("Enter an integer \u2265 1");
+}
+
+QString AppLocalizationsEn::enterIntegerAtLeast0() const
+{
+    return QStringLiteral("Enter an integer \u2265 0");
+}

@@ -14,3 +14,254 @@ QString AppLocalizationsJa::cameraFinishedLabel() const
 {
     return QStringLiteral("時間です");
 }
+
+QString AppLocalizationsJa::back() const
+{
+    return QStringLiteral("戻る");
+}
+
+QString AppLocalizationsJa::notFoundTitle() const
+{
+    return QStringLiteral("ページが見つかりません");
+}
+
+QString AppLocalizationsJa::notFoundMessage(const QString &location) const
+{
+    return QStringLiteral("「%1」というページはありません。").arg(location);
+}
+
+QString AppLocalizationsJa::notFoundBack() const
+{
+    return QStringLiteral("一覧に戻る");
+}
+
+QString AppLocalizationsJa::selectLanguage() const
+{
+    return QStringLiteral("言語を選択");
+}
+
+QString AppLocalizationsJa::languageEnglish() const
+{
+    return QStringLiteral("English");
+}
+
+QString AppLocalizationsJa::languageJapanese() const
+{
+    return QStringLiteral("日本語");
+}
+
+QString AppLocalizationsJa::systemDefault() const
+{
+    return QStringLiteral("システムデフォルト");
+}
+
+QString AppLocalizationsJa::continueLabel() const
+{
+    return QStringLiteral("決定");
+}
+
+QString AppLocalizationsJa::settingsTitle() const
+{
+    return QStringLiteral("設定");
+}
+
+QString AppLocalizationsJa::settingsLanguage() const
+{
+    return QStringLiteral("言語");
+}
+
+QString AppLocalizationsJa::cueSoundOutput() const
+{
+    return QStringLiteral("合図音の出力先");
+}
+
+QString AppLocalizationsJa::cueSoundOutputHint() const
+{
+    return QStringLiteral("会議に合図音を流したいときに変更します");
+}
+
+QString AppLocalizationsJa::recordings() const
+{
+    return QStringLiteral("録音データ");
+}
+
+QString AppLocalizationsJa::joinMeeting() const
+{
+    return QStringLiteral("会議に参加");
+}
+
+QString AppLocalizationsJa::newConfigTooltip() const
+{
+    return QStringLiteral("新規作成");
+}
+
+QString AppLocalizationsJa::noConfigs() const
+{
+    return QStringLiteral("設定がありません。右下の + から作成してください。");
+}
+
+QString AppLocalizationsJa::deleteTooltip() const
+{
+    return QStringLiteral("削除");
+}
+
+QString AppLocalizationsJa::editTooltip() const
+{
+    return QStringLiteral("編集");
+}
+
+QString AppLocalizationsJa::deleteConfigTitle() const
+{
+    return QStringLiteral("削除確認");
+}
+
+QString AppLocalizationsJa::deleteConfigMessage(const QString &name) const
+{
+    return QStringLiteral("「%1」を削除しますか？").arg(name);
+}
+
+QString AppLocalizationsJa::cancel() const
+{
+    return QStringLiteral("キャンセル");
+}
+
+QString AppLocalizationsJa::deleteAction() const
+{
+    return QStringLiteral("削除");
+}
+
+QString AppLocalizationsJa::summaryAppeal(int seconds) const
+{
+    return QStringLiteral("アピール %1秒").arg(seconds);
+}
+
+QString AppLocalizationsJa::summaryQuestionsIndividual(int questioners, int seconds) const
+{
+    return QStringLiteral("質問 %1人\u00d7%2秒").arg(questioners).arg(seconds);
+}
+
+QString AppLocalizationsJa::summaryQuestionsShared(int seconds) const
+{
+    return QStringLiteral("質問 %1秒").arg(seconds);
+}
+
+QString AppLocalizationsJa::summaryNoQuestions() const
+{
+    return QStringLiteral("質問なし");
+}
+
+QString AppLocalizationsJa::summaryTables(int tables) const
+{
+    return QStringLiteral("%1セット").arg(tables);
+}
+
+QString AppLocalizationsJa::summarySpeakerChange(int seconds) const
+{
+    return QStringLiteral("アピール者交代 %1秒").arg(seconds);
+}
+
+QString AppLocalizationsJa::newConfigTitle() const
+{
+    return QStringLiteral("新規設定");
+}
+
+QString AppLocalizationsJa::editConfigTitle() const
+{
+    return QStringLiteral("設定を編集");
+}
+
+QString AppLocalizationsJa::configName() const
+{
+    return QStringLiteral("設定名");
+}
+
+QString AppLocalizationsJa::numberOfTables() const
+{
+    return QStringLiteral("テーブル人数（繰り返し回数）");
+}
+
+QString AppLocalizationsJa::appealTime() const
+{
+    return QStringLiteral("アピール時間（秒）");
+}
+
+QString AppLocalizationsJa::questionModeHeading() const
+{
+    return QStringLiteral("質問タイム");
+}
+
+QString AppLocalizationsJa::modeIndividual() const
+{
+    return QStringLiteral("個別");
+}
+
+QString AppLocalizationsJa::modeShared() const
+{
+    return QStringLiteral("共通");
+}
+
+QString AppLocalizationsJa::modeNone() const
+{
+    return QStringLiteral("なし");
+}
+
+QString AppLocalizationsJa::numberOfQuestioners() const
+{
+    return QStringLiteral("質問者の人数");
+}
+
+QString AppLocalizationsJa::timePerQuestioner() const
+{
+    return QStringLiteral("1人あたりの質問時間（秒）");
+}
+
+QString AppLocalizationsJa::betweenQuestioners() const
+{
+    return QStringLiteral("質問者交代の時間（秒・0でなし）");
+}
+
+QString AppLocalizationsJa::sharedQuestionTime() const
+{
+    return QStringLiteral("質問時間合計（秒）");
+}
+
+QString AppLocalizationsJa::betweenSpeakers() const
+{
+    return QStringLiteral("アピール者交代の時間（秒・0でなし）");
+}
+
+QString AppLocalizationsJa::recordAudio() const
+{
+    return QStringLiteral("録音する");
+}
+
+QString AppLocalizationsJa::recordAudioDescription() const
+{
+    return QStringLiteral("アピールした人ごとに1つの音声ファイル（アピール＋質問）を保存し、後で議"
+                          "事録作成に使えます。");
+}
+
+QString AppLocalizationsJa::recordingNotice() const
+{
+    return QStringLiteral("参加者に録音していることを必ず告知してください。");
+}
+
+QString AppLocalizationsJa::save() const
+{
+    return QStringLiteral("保存");
+}
+
+QString AppLocalizationsJa::nameRequired() const
+{
+    return QStringLiteral("名前を入力してください");
+}
+
+QString AppLocalizationsJa::enterIntegerAtLeast1() const
+{
+    return QStringLiteral("1以上の整数を入力してください");
+}
+
+QString AppLocalizationsJa::enterIntegerAtLeast0() const
+{
+    return QStringLiteral("0以上の整数を入力してください");
+}

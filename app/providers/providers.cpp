@@ -1,9 +1,12 @@
 #include "providers.h"
 
+#include "app/quorvanta_app.h"
+#include "app/router.h"
 #include "data/repositories/config_repository.h"
 #include "data/repositories/language_repository.h"
 #include "data/repositories/preferences_store.h"
 #include "l10n/locale_notifier.h"
+#include "l10n/localizations.h"
 #include "logic/clock.h"
 
 const Provider<PreferencesStore>
@@ -29,3 +32,23 @@ const Provider<LanguageRepository>
 const Provider<LocaleNotifier> localeProvider("localeProvider", [](ProviderContainer &container) {
     return std::make_shared<LocaleNotifier>(container.read(languageRepositoryProvider));
 });
+
+const Provider<QStringList>
+    systemLanguagesProvider("systemLanguagesProvider", [](ProviderContainer &) {
+        return std::make_shared<QStringList>(QLocale::system().uiLanguages());
+    });
+
+const Provider<Localizations>
+    localizationsProvider("localizationsProvider", [](ProviderContainer &container) {
+        return std::make_shared<Localizations>(container.read(localeProvider),
+                                               *container.read(systemLanguagesProvider));
+    });
+
+const Provider<Router> routerProvider("routerProvider", [](ProviderContainer &) {
+    return std::make_shared<Router>(nullptr);
+});
+
+const Provider<QuorvantaApp>
+    quorvantaAppProvider("quorvantaAppProvider", [](ProviderContainer &container) {
+        return std::make_shared<QuorvantaApp>(container);
+    });

@@ -2,7 +2,12 @@
 
 #include "providers/provider_container.h"
 
+#include <QStringList>
+
 class Clock;
+class Localizations;
+class QuorvantaApp;
+class Router;
 class ConfigRepository;
 class LanguageRepository;
 class LocaleNotifier;
@@ -18,3 +23,11 @@ extern const Provider<ConfigRepository> configRepositoryProvider;
 extern const Provider<LanguageRepository> languageRepositoryProvider;
 /// The interface language as observable state.
 extern const Provider<LocaleNotifier> localeProvider;
+/// The system's preferred interface languages, most preferred first.
+extern const Provider<QStringList> systemLanguagesProvider;
+/// The text catalogue in force.
+extern const Provider<Localizations> localizationsProvider;
+/// Navigation.
+extern const Provider<Router> routerProvider;
+/// The decisions taken once per run, such as the first screen.
+extern const Provider<QuorvantaApp> quorvantaAppProvider;

@@ -1,0 +1,138 @@
+#include "router.h"
+
+#include "logging.h"
+#include "providers/providers.h"
+
+#include <QFile>
+
+namespace {
+
+struct RouteDefinition {
+    QLatin1StringView pattern;
+    QLatin1StringView screen;
+};
+
+// The flat route table: no nesting, no redirects, no guards.
+constexpr RouteDefinition routeTable[] = {
+    {QLatin1StringView("/language"), QLatin1StringView("LanguageSelectScreen")},
+    {QLatin1StringView("/"), QLatin1StringView("ConfigListScreen")},
+    {QLatin1StringView("/edit/:configId"), QLatin1StringView("ConfigEditScreen")},
+    {QLatin1StringView("/timer/:configId"), QLatin1StringView("TimerScreen")},
+    {QLatin1StringView("/settings"), QLatin1StringView("SettingsScreen")},
+    {QLatin1StringView("/recordings"), QLatin1StringView("RecordingListScreen")},
+    {QLatin1StringView("/meeting"), QLatin1StringView("MeetingJoinScreen")},
+    {QLatin1StringView("/cue-output"), QLatin1StringView("CueOutputScreen")},
+};
+
+// A screen whose view is not part of this build shows the not-found page like an unknown route.
+bool screenAvailable(QLatin1StringView screen)
+{
+    return QFile::exists(QStringLiteral(":/qt/qml/Quorvanta/ui/screens/") + screen +
+                         QStringLiteral(".qml"));
+}
+
+} // namespace
+
+Router::Router(QObject *parent)
+    : QObject(parent)
+{}
+
+Router *Router::create(QQmlEngine *, QJSEngine *)
+{
+    auto *self = ProviderContainer::current()->read(routerProvider).get();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
+}
+
+Router::Match Router::match(const QString &location)
+{
+    // Query and fragment are not part of a route.
+    QStringView path(location);
+    if (const auto cut = path.indexOf(QLatin1Char('?')); cut >= 0) {
+        path = path.first(cut);
+    }
+    if (const auto cut = path.indexOf(QLatin1Char('#')); cut >= 0) {
+        path = path.first(cut);
+    }
+    const auto segments = path.split(QLatin1Char('/'));
+
+    for (const RouteDefinition &route : routeTable) {
+        const QString pattern(route.pattern);
+        const auto patternSegments = QStringView(pattern).split(QLatin1Char('/'));
+        if (patternSegments.size() != segments.size()) {
+            continue;
+        }
+        QVariantMap params;
+        bool matches = true;
+        for (qsizetype i = 0; i < segments.size() && matches; ++i) {
+            const QStringView expected = patternSegments.at(i);
+            if (expected.startsWith(QLatin1Char(':'))) {
+                // A parameter takes one non-empty segment, percent-decoded.
+                matches = !segments.at(i).isEmpty();
+                params.insert(expected.sliced(1).toString(),
+                              QUrl::fromPercentEncoding(segments.at(i).toUtf8()));
+            } else {
+                matches = expected == segments.at(i);
+            }
+        }
+        if (matches && screenAvailable(route.screen)) {
+            return {QString(route.screen), params, true};
+        }
+    }
+    return {QStringLiteral("NotFoundPage"), {{QStringLiteral("location"), location}}, false};
+}
+
+QUrl Router::screenUrl(const QString &screen)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/ui/screens/") + screen +
+                QStringLiteral(".qml"));
+}
+
+QString Router::currentLocation() const
+{
+    return m_stack.isEmpty() ? QString() : m_stack.last().location;
+}
+
+QVariantMap Router::propertiesFor(const Match &match, int routeId) const
+{
+    QVariantMap properties = match.params;
+    properties.insert(QStringLiteral("routeId"), routeId);
+    return properties;
+}
+
+int Router::push(const QString &location)
+{
+    const Match target = match(location);
+    const int id = m_nextId++;
+    m_stack.append({id, location});
+    qCDebug(lcShell) << "push" << location << "->" << target.screen;
+    Q_EMIT pushRequested(screenUrl(target.screen), propertiesFor(target, id));
+    Q_EMIT depthChanged();
+    return id;
+}
+
+void Router::pop()
+{
+    if (m_stack.size() <= 1) {
+        return;
+    }
+    const Route closed = m_stack.takeLast();
+    qCDebug(lcShell) << "pop" << closed.location;
+    Q_EMIT popRequested();
+    Q_EMIT depthChanged();
+    Q_EMIT routeClosed(closed.id);
+}
+
+void Router::go(const QString &location)
+{
+    const Match target = match(location);
+    const QList<Route> closed = std::exchange(m_stack, {});
+    const int id = m_nextId++;
+    m_stack.append({id, location});
+    qCDebug(lcShell) << "go" << location << "->" << target.screen;
+    Q_EMIT replaceRequested(screenUrl(target.screen), propertiesFor(target, id));
+    Q_EMIT depthChanged();
+    for (auto it = closed.crbegin(); it != closed.crend(); ++it) {
+        Q_EMIT routeClosed(it->id);
+    }
+}

@@ -1,0 +1,23 @@
+#include "quorvanta_main.h"
+
+#include "data/repositories/preferences_store.h"
+#include "logging.h"
+#include "providers/providers.h"
+
+#include <QQmlApplicationEngine>
+#include <QUrl>
+
+bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
+                    std::shared_ptr<PreferencesStore> preferences, const QStringList &arguments)
+{
+    qCDebug(lcShell) << "starting with arguments" << arguments;
+    container.overrideWith(sharedPreferencesProvider, std::move(preferences));
+    container.makeCurrent();
+
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        qCCritical(lcShell) << "the main window could not be created";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Quorvanta
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// Everything inside the main window: the navigation stack driven by the router.
+Item {
+    id: root
+
+    property alias stack: stack
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.Material.backgroundColor
+        Behavior on color {
+            ColorAnimation {
+                duration: 200
+                easing.type: Easing.Linear
+            }
+        }
+    }
+
+    StackView {
+        id: stack
+
+        anchors.fill: parent
+        focus: true
+    }
+
+    Connections {
+        target: Router
+
+        function onPushRequested(page: url, properties: var) {
+            stack.push(page, properties)
+        }
+        function onPopRequested() {
+            stack.pop()
+        }
+        function onReplaceRequested(page: url, properties: var) {
+            stack.replace(null, page, properties)
+        }
+    }
+
+    // Escape or the platform's back key leaves a pushed screen.
+    Shortcut {
+        sequences: ["Esc", StandardKey.Back]
+        enabled: Router.depth > 1
+        onActivated: Router.pop()
+    }
+
+    Component.onCompleted: Router.go(QuorvantaApp.initialLocation)
+}

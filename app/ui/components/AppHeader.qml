@@ -1,0 +1,42 @@
+import QtQuick
+import Quorvanta
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A screen's title bar: an optional back arrow, the title, and actions at the right end.
+ToolBar {
+    id: header
+
+    property string title
+    property bool showBack: Router.depth > 1
+    default property alias actions: actionRow.data
+
+    Material.foreground: Material.primaryTextColor
+    Material.background: "transparent"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: header.showBack ? 4 : 16
+        anchors.rightMargin: 4
+        spacing: 4
+
+        IconButton {
+            visible: header.showBack
+            iconSource: "../icons/back.svg"
+            tip: Localizations.current.back
+            onClicked: Router.pop()
+        }
+        Label {
+            objectName: "headerTitle"
+            text: header.title
+            font.pixelSize: 22
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Row {
+            id: actionRow
+            spacing: 4
+        }
+    }
+}

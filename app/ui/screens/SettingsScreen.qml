@@ -1,0 +1,100 @@
+import QtQuick
+import Quorvanta
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQml.Models
+
+// The way to the language choice, the cue sound output and the recordings.
+Page {
+    id: page
+
+    property int routeId
+
+    SettingsScreenState {
+        id: screen
+    }
+
+    header: AppHeader {
+        title: Localizations.current.settingsTitle
+    }
+
+    component Entry: ItemDelegate {
+        id: entry
+
+        property string title
+        property string subtitle
+        property string trailing
+        property url leadingIcon
+
+        width: ListView.view ? ListView.view.width : implicitWidth
+        Accessible.name: title
+        contentItem: RowLayout {
+            spacing: 16
+            Image {
+                visible: entry.leadingIcon.toString().length > 0
+                source: entry.leadingIcon
+                sourceSize: Qt.size(24, 24)
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label {
+                    text: entry.title
+                    font.pixelSize: 16
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: entry.subtitle.length > 0
+                    text: entry.subtitle
+                    opacity: 0.7
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+            Label {
+                objectName: "trailing"
+                visible: entry.trailing.length > 0
+                text: entry.trailing
+                opacity: 0.7
+            }
+            Image {
+                source: "../icons/chevron.svg"
+                sourceSize: Qt.size(24, 24)
+                opacity: 0.7
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: entry.Material.dividerColor
+        }
+    }
+
+    ListView {
+        anchors.fill: parent
+        model: ObjectModel {
+            Entry {
+                objectName: "languageEntry"
+                title: Localizations.current.settingsLanguage
+                trailing: screen.languageLabel
+                onClicked: screen.openLanguage()
+            }
+            Entry {
+                objectName: "cueOutputEntry"
+                leadingIcon: "../icons/speaker.svg"
+                title: Localizations.current.cueSoundOutput
+                subtitle: Localizations.current.cueSoundOutputHint
+                onClicked: screen.openCueOutput()
+            }
+            Entry {
+                objectName: "recordingsEntry"
+                title: Localizations.current.recordings
+                onClicked: screen.openRecordings()
+            }
+        }
+    }
+}

@@ -1,0 +1,238 @@
+#include "config_edit_screen.h"
+
+#include "app/router.h"
+#include "data/repositories/config_repository.h"
+#include "l10n/localizations.h"
+#include "logging.h"
+#include "providers/providers.h"
+
+#include <QPointer>
+#include <QUuid>
+
+namespace {
+
+const std::array<QString, ConfigEditScreen::fieldCount> newConfigTexts = {
+    QString(),
+    QStringLiteral("4"),
+    QStringLiteral("60"),
+    QStringLiteral("3"),
+    QStringLiteral("30"),
+    QStringLiteral("5"),
+    QStringLiteral("90"),
+    QStringLiteral("10"),
+};
+
+AppLocalizations &texts()
+{
+    return *ProviderContainer::current()->read(localizationsProvider)->current();
+}
+
+} // namespace
+
+std::optional<int> parseIntegerField(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    // Only an optional sign and decimal digits: no hexadecimal or other notations.
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        const bool sign = i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
+        if (!sign && (c < QLatin1Char('0') || c > QLatin1Char('9'))) {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+ConfigEditScreen::ConfigEditScreen(QObject *parent)
+    : QObject(parent)
+    , m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_texts(newConfigTexts)
+{
+    connect(ProviderContainer::current()->read(localizationsProvider).get(),
+            &Localizations::currentChanged, this, [this] {
+                Q_EMIT textsChanged();
+                Q_EMIT errorsChanged();
+            });
+}
+
+void ConfigEditScreen::setConfigId(const QString &configId)
+{
+    m_configId = configId;
+    if (!isNew()) {
+        const auto config =
+            ProviderContainer::current()->read(configRepositoryProvider)->findById(configId);
+        if (config) {
+            m_id = config->id;
+            m_texts = {config->name,
+                       QString::number(config->tableSize),
+                       QString::number(config->appealTimeSec),
+                       QString::number(config->questionerCount),
+                       QString::number(config->timePerQuestionerSec),
+                       QString::number(config->questionerBufferTimeSec),
+                       QString::number(config->sharedQuestionTimeSec),
+                       QString::number(config->bufferTimeSec)};
+            m_mode = config->questionMode;
+            m_recordingEnabled = config->recordingEnabled;
+        } else {
+            qCInfo(lcConfig) << "configuration" << configId << "not found; the form starts empty";
+        }
+    }
+    Q_EMIT loaded();
+    Q_EMIT textsChanged();
+    Q_EMIT questionModeChanged();
+    Q_EMIT recordingEnabledChanged();
+}
+
+bool ConfigEditScreen::isNew() const
+{
+    return m_configId.isEmpty() || m_configId == QLatin1StringView("new");
+}
+
+QString ConfigEditScreen::title() const
+{
+    return isNew() ? texts().newConfigTitle() : texts().editConfigTitle();
+}
+
+void ConfigEditScreen::setQuestionMode(int mode)
+{
+    if (mode < int(QuestionMode::individual) || mode > int(QuestionMode::none)) {
+        return;
+    }
+    m_mode = QuestionMode(mode);
+    for (Field field : {Questioners, TimePerQuestioner, BetweenQuestioners, SharedQuestionTime}) {
+        m_errors[field] = FieldError::none;
+    }
+    Q_EMIT questionModeChanged();
+    Q_EMIT errorsChanged();
+}
+
+void ConfigEditScreen::setRecordingEnabled(bool enabled)
+{
+    if (m_recordingEnabled != enabled) {
+        m_recordingEnabled = enabled;
+        Q_EMIT recordingEnabledChanged();
+    }
+}
+
+void ConfigEditScreen::setText(Field field, const QString &text)
+{
+    if (field < 0 || field >= fieldCount || m_texts[field] == text) {
+        return;
+    }
+    m_texts[field] = text;
+    Q_EMIT textsChanged();
+    clearError(field);
+}
+
+void ConfigEditScreen::touch(Field field)
+{
+    if (field >= 0 && field < fieldCount) {
+        clearError(field);
+    }
+}
+
+void ConfigEditScreen::clearError(Field field)
+{
+    if (m_errors[field] != FieldError::none) {
+        m_errors[field] = FieldError::none;
+        Q_EMIT errorsChanged();
+    }
+}
+
+QString ConfigEditScreen::errorText(Field field) const
+{
+    if (field < 0 || field >= fieldCount) {
+        return {};
+    }
+    switch (m_errors[field]) {
+    case FieldError::none:
+        return {};
+    case FieldError::nameRequired:
+        return texts().nameRequired();
+    case FieldError::integerAtLeast1:
+        return texts().enterIntegerAtLeast1();
+    case FieldError::integerAtLeast0:
+        return texts().enterIntegerAtLeast0();
+    }
+    return {};
+}
+
+bool ConfigEditScreen::validate()
+{
+    const auto posInt = [this](Field field) {
+        const auto value = parseIntegerField(m_texts[field]);
+        return value && *value >= 1 ? FieldError::none : FieldError::integerAtLeast1;
+    };
+    const auto nonNegInt = [this](Field field) {
+        const auto value = parseIntegerField(m_texts[field]);
+        return value && *value >= 0 ? FieldError::none : FieldError::integerAtLeast0;
+    };
+    const bool individual = m_mode == QuestionMode::individual;
+    const bool shared = m_mode == QuestionMode::shared;
+
+    m_errors = {
+        m_texts[Name].trimmed().isEmpty() ? FieldError::nameRequired : FieldError::none,
+        posInt(Tables),
+        posInt(AppealTime),
+        individual ? posInt(Questioners) : FieldError::none,
+        individual ? posInt(TimePerQuestioner) : FieldError::none,
+        individual ? nonNegInt(BetweenQuestioners) : FieldError::none,
+        shared ? posInt(SharedQuestionTime) : FieldError::none,
+        nonNegInt(BetweenSpeakers),
+    };
+    Q_EMIT errorsChanged();
+    return std::all_of(m_errors.begin(), m_errors.end(),
+                       [](FieldError e) { return e == FieldError::none; });
+}
+
+TimerConfig ConfigEditScreen::buildConfig() const
+{
+    // Fields the mode does not check fall back to defaults when they hold no number.
+    const auto number = [this](Field field, int fallback) {
+        return parseIntegerField(m_texts[field]).value_or(fallback);
+    };
+    return TimerConfig{.id = m_id,
+                       .name = m_texts[Name].trimmed(),
+                       .tableSize = number(Tables, 0),
+                       .appealTimeSec = number(AppealTime, 0),
+                       .questionMode = m_mode,
+                       .questionerCount = number(Questioners, 1),
+                       .timePerQuestionerSec = number(TimePerQuestioner, 30),
+                       .questionerBufferTimeSec = number(BetweenQuestioners, 5),
+                       .sharedQuestionTimeSec = number(SharedQuestionTime, 60),
+                       .bufferTimeSec = number(BetweenSpeakers, 0),
+                       .recordingEnabled = m_recordingEnabled};
+}
+
+void ConfigEditScreen::save()
+{
+    if (m_saving || !validate()) {
+        return;
+    }
+    saveTask(buildConfig());
+}
+
+QCoro::Task<> ConfigEditScreen::saveTask(TimerConfig config)
+{
+    QPointer<ConfigEditScreen> self(this);
+    auto *container = ProviderContainer::current();
+    auto repository = container->read(configRepositoryProvider);
+    auto router = container->read(routerProvider);
+
+    m_saving = true;
+    Q_EMIT savingChanged();
+    const auto status = co_await repository->save(std::move(config));
+    if (!self) {
+        co_return;
+    }
+    m_saving = false;
+    Q_EMIT savingChanged();
+    if (status != PreferencesStore::WriteStatus::ok) {
+        qCWarning(lcConfig) << "the configuration could not be written; the form stays open";
+        co_return;
+    }
+    Q_EMIT saved();
+    router->pop();
+}

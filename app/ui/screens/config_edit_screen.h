@@ -1,0 +1,101 @@
+#pragma once
+
+#include "data/models/timer_config.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <QCoro/QCoroTask>
+
+#include <array>
+#include <optional>
+
+/// A number field's text read as an integer: optional sign and decimal digits, white space
+/// around ignored. Anything else, and values outside the range of int, hold no number.
+std::optional<int> parseIntegerField(const QString &text);
+
+/// State of the form that creates or edits one configuration. Field texts are kept for every
+/// question mode, so a field hidden by the mode shows its text again when the mode returns.
+class ConfigEditScreen : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ConfigEditScreenState)
+    Q_PROPERTY(QString configId READ configId WRITE setConfigId NOTIFY loaded)
+    Q_PROPERTY(bool isNew READ isNew NOTIFY loaded)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(int questionMode READ questionMode WRITE setQuestionMode NOTIFY questionModeChanged)
+    Q_PROPERTY(bool recordingEnabled READ recordingEnabled WRITE setRecordingEnabled NOTIFY
+                   recordingEnabledChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+
+public:
+    /// The editable fields; the QML view addresses texts and errors by these.
+    enum Field {
+        Name,
+        Tables,
+        AppealTime,
+        Questioners,
+        TimePerQuestioner,
+        BetweenQuestioners,
+        SharedQuestionTime,
+        BetweenSpeakers,
+    };
+    Q_ENUM(Field)
+
+    /// Why a field was refused; the view turns it into text.
+    enum class FieldError { none, nameRequired, integerAtLeast1, integerAtLeast0 };
+
+    static constexpr int fieldCount = BetweenSpeakers + 1;
+
+    explicit ConfigEditScreen(QObject *parent = nullptr);
+
+    QString configId() const { return m_configId; }
+    /// Opens the form: "new" (or empty) for a new configuration, else the id to edit.
+    void setConfigId(const QString &configId);
+    bool isNew() const;
+    QString title() const;
+    /// The id a save will use: the edited one, or a new UUID made when the form opened.
+    QString id() const { return m_id; }
+
+    int questionMode() const { return int(m_mode); }
+    /// Chooses a mode; also clears the errors of the four question fields.
+    void setQuestionMode(int mode);
+    bool recordingEnabled() const { return m_recordingEnabled; }
+    void setRecordingEnabled(bool enabled);
+    bool saving() const { return m_saving; }
+
+    Q_INVOKABLE QString text(Field field) const { return m_texts.at(field); }
+    /// Sets a field's text; an edit removes that field's error (and only that one).
+    Q_INVOKABLE void setText(Field field, const QString &text);
+    /// The field was touched without changing its text (cursor moved): its error goes too.
+    Q_INVOKABLE void touch(Field field);
+    Q_INVOKABLE QString errorText(Field field) const;
+    FieldError error(Field field) const { return m_errors.at(field); }
+
+    /// Checks every field; when all pass, saves and closes the screen.
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void loaded();
+    void textsChanged();
+    void errorsChanged();
+    void questionModeChanged();
+    void recordingEnabledChanged();
+    void savingChanged();
+    /// The configuration was written; the screen is about to close.
+    void saved();
+
+private:
+    void clearError(Field field);
+    bool validate();
+    TimerConfig buildConfig() const;
+    QCoro::Task<> saveTask(TimerConfig config);
+
+    QString m_configId;
+    QString m_id;
+    std::array<QString, fieldCount> m_texts;
+    std::array<FieldError, fieldCount> m_errors{};
+    QuestionMode m_mode = QuestionMode::individual;
+    bool m_recordingEnabled = false;
+    bool m_saving = false;
+};

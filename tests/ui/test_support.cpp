@@ -1,0 +1,83 @@
+#include "test_support.h"
+
+#include "data/repositories/config_repository.h"
+#include "l10n/locale_notifier.h"
+#include "providers/providers.h"
+#include "support/memory_preferences_store.h"
+
+#include <QCoro/QCoroTask>
+
+TestSupport::TestSupport(QObject *parent)
+    : QObject(parent)
+{
+    reset();
+}
+
+TestSupport::~TestSupport() = default;
+
+void TestSupport::reset()
+{
+    m_container.reset();
+    m_store = std::make_shared<MemoryPreferencesStore>();
+    m_container = std::make_unique<ProviderContainer>();
+    m_container->overrideWith(sharedPreferencesProvider,
+                              std::shared_ptr<PreferencesStore>(m_store));
+    m_container->makeCurrent();
+}
+
+void TestSupport::setSystemLanguages(const QStringList &languages)
+{
+    m_container->overrideWith(systemLanguagesProvider, std::make_shared<QStringList>(languages));
+}
+
+void TestSupport::setStored(const QString &key, const QString &value)
+{
+    QCoro::waitFor(m_store->setString(key, value));
+}
+
+void TestSupport::removeStored(const QString &key)
+{
+    QCoro::waitFor(m_store->remove(key));
+}
+
+bool TestSupport::hasStored(const QString &key) const
+{
+    return m_store->containsKey(key);
+}
+
+QString TestSupport::stored(const QString &key) const
+{
+    return m_store->getString(key).value_or(QString());
+}
+
+void TestSupport::setLanguage(const QString &code)
+{
+    QCoro::waitFor(m_container->read(localeProvider)->setLanguage(code));
+}
+
+void TestSupport::saveConfig(const QString &id, const QString &name, int mode, int buffer)
+{
+    const TimerConfig config{.id = id,
+                             .name = name,
+                             .tableSize = 4,
+                             .appealTimeSec = 60,
+                             .questionMode = QuestionMode(mode),
+                             .questionerCount = 3,
+                             .timePerQuestionerSec = 30,
+                             .questionerBufferTimeSec = 5,
+                             .sharedQuestionTimeSec = 90,
+                             .bufferTimeSec = buffer,
+                             .recordingEnabled = false};
+    QCoro::waitFor(m_container->read(configRepositoryProvider)->save(config));
+}
+
+int TestSupport::configCount() const
+{
+    return int(m_container->read(configRepositoryProvider)->loadAll().size());
+}
+
+void TestSupport::failWrites(bool fail)
+{
+    m_store->failWritesWith(fail ? PreferencesStore::WriteStatus::accessError
+                                 : PreferencesStore::WriteStatus::ok);
+}

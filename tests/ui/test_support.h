@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class MemoryPreferencesStore;
+class ProviderContainer;
+
+/// What the screen tests may do behind the screens' backs: seed and read the preferences store,
+/// and set the system's languages before the interface first reads them.
+class TestSupport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestSupport(QObject *parent = nullptr);
+    ~TestSupport() override;
+
+    /// Starts over with an empty store and a new container (call before anything reads them).
+    void reset();
+
+    Q_INVOKABLE void setSystemLanguages(const QStringList &languages);
+    Q_INVOKABLE void setStored(const QString &key, const QString &value);
+    Q_INVOKABLE void removeStored(const QString &key);
+    Q_INVOKABLE bool hasStored(const QString &key) const;
+    Q_INVOKABLE QString stored(const QString &key) const;
+    /// Changes the language as the language screen does, waiting for the write.
+    Q_INVOKABLE void setLanguage(const QString &code);
+    Q_INVOKABLE void saveConfig(const QString &id, const QString &name, int mode, int buffer);
+    Q_INVOKABLE int configCount() const;
+    Q_INVOKABLE void failWrites(bool fail);
+
+private:
+    std::shared_ptr<MemoryPreferencesStore> m_store;
+    std::unique_ptr<ProviderContainer> m_container;
+};

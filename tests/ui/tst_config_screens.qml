@@ -1,0 +1,191 @@
+import QtQuick
+import QtTest
+import Quorvanta
+import QuorvantaTest
+
+// The configuration list and the edit form, driven as a user drives them.
+TestCase {
+    id: testCase
+
+    name: "ConfigScreens"
+    width: 800
+    height: 1400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: appRoot
+        AppRoot {
+            anchors.fill: parent
+        }
+    }
+
+    property var root
+
+    function initTestCase() {
+        TestSupport.setSystemLanguages(["en-US"])
+        TestSupport.setStored("language_code", "en")
+        root = appRoot.createObject(testCase)
+    }
+
+    function init() {
+        TestSupport.setLanguage("en")
+        TestSupport.removeStored("configs_json")
+        Router.go("/")
+        tryCompare(root.stack, "depth", 1)
+    }
+
+    function page() {
+        tryCompare(root.stack, "busy", false)
+        return root.stack.currentItem
+    }
+
+    function cards(list) {
+        const view = findChild(list, "configList")
+        view.forceLayout()
+        const result = []
+        for (let i = 0; i < view.count; ++i)
+            result.push(view.itemAtIndex(i))
+        return result
+    }
+
+    function fill(form, objectName, text) {
+        const field = findChild(form, objectName)
+        verify(field, objectName)
+        field.input.forceActiveFocus()
+        field.input.selectAll()
+        field.input.remove(0, field.input.text.length)
+        field.input.insert(0, text)
+        field.edited(field.input.text)
+    }
+
+    function test_newConfigAppearsLast() {
+        TestSupport.saveConfig("first", "First", 1, 0)
+        Router.go("/")
+        let list = page()
+        compare(cards(list).length, 1)
+
+        mouseClick(findChild(list, "newButton"))
+        tryCompare(Router, "currentLocation", "/edit/new")
+        const form = page()
+        compare(findChild(form, "headerTitle").text, "New Config")
+        fill(form, "nameField", "  Demo \"Day\"  ")
+        mouseClick(findChild(form, "saveButton"))
+        tryCompare(Router, "currentLocation", "/")
+
+        list = page()
+        const shown = cards(list)
+        compare(shown.length, 2)
+        compare(findChild(shown[1], "cardName").text, "Demo \"Day\"")
+        compare(findChild(shown[1], "cardSummary").text,
+                "Appeal 60s  Q 3\u00d730s  4 sets  Speaker change 10s")
+        compare(findChild(shown[0], "cardSummary").text, "Appeal 60s  Q 90s  4 sets")
+
+        TestSupport.setLanguage("ja")
+        compare(findChild(shown[1], "cardSummary").text,
+                "アピール 60秒  質問 3人\u00d730秒  4セット  アピール者交代 10秒")
+    }
+
+    function test_deleteDialog() {
+        TestSupport.saveConfig("a", "Say \"hi\"", 2, 0)
+        Router.go("/")
+        const list = page()
+        const dialog = findChild(list, "deleteDialog")
+
+        // Cancel keeps it.
+        mouseClick(findChild(cards(list)[0], "deleteButton"))
+        tryCompare(dialog, "opened", true)
+        compare(dialog.title, "Delete Config")
+        compare(findChild(list, "deleteMessage").text, "Delete \"Say \"hi\"\"?")
+        mouseClick(findChild(list, "cancelButton"))
+        tryCompare(dialog, "visible", false)
+        compare(TestSupport.configCount(), 1)
+
+        // A tap outside closes it without an answer.
+        mouseClick(findChild(cards(list)[0], "deleteButton"))
+        tryCompare(dialog, "opened", true)
+        mouseClick(list, 5, list.height - 5)
+        tryCompare(dialog, "visible", false)
+        compare(TestSupport.configCount(), 1)
+
+        // Delete removes it, and the list shows its empty text.
+        mouseClick(findChild(cards(list)[0], "deleteButton"))
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(list, "confirmDeleteButton"))
+        tryCompare(findChild(list, "emptyText"), "visible", true)
+        compare(TestSupport.configCount(), 0)
+    }
+
+    function test_validation() {
+        Router.push("/edit/new")
+        const form = page()
+        fill(form, "nameField", "   ")
+        fill(form, "tablesField", "0")
+        fill(form, "betweenSpeakersField", "-1")
+        mouseClick(findChild(form, "saveButton"))
+        compare(findChild(form, "nameField").errorText, "Name is required")
+        compare(findChild(form, "tablesField").errorText, "Enter an integer \u2265 1")
+        compare(findChild(form, "betweenSpeakersField").errorText, "Enter an integer \u2265 0")
+        compare(findChild(form, "appealField").errorText, "")
+        compare(Router.currentLocation, "/edit/new")
+
+        // Editing a field removes its own error, the others stay.
+        fill(form, "tablesField", " 7 ")
+        compare(findChild(form, "tablesField").errorText, "")
+        compare(findChild(form, "nameField").errorText, "Name is required")
+
+        // Errors follow the language.
+        TestSupport.setLanguage("ja")
+        compare(findChild(form, "nameField").errorText, "名前を入力してください")
+        compare(findChild(form, "headerTitle").text, "新規設定")
+        TestSupport.setLanguage("en")
+
+        // Shared mode: the questioner fields are hidden, ignored, and keep their text.
+        fill(form, "questionersField", "0")
+        mouseClick(findChild(form, "chip_shared"))
+        verify(!findChild(form, "questionersField").visible)
+        verify(findChild(form, "sharedField").visible)
+        fill(form, "nameField", "Shared session")
+        fill(form, "betweenSpeakersField", "0")
+        mouseClick(findChild(form, "chip_individual"))
+        compare(findChild(form, "questionersField").text, "0")
+        mouseClick(findChild(form, "chip_shared"))
+
+        // The recording switch shows its notice.
+        verify(!findChild(form, "recordingNotice").visible)
+        mouseClick(findChild(form, "recordingSwitch"))
+        verify(findChild(form, "recordingNotice").visible)
+
+        // Enter in the last field saves.
+        findChild(form, "betweenSpeakersField").input.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryCompare(Router, "currentLocation", "/")
+        compare(TestSupport.configCount(), 1)
+        const saved = JSON.parse(TestSupport.stored("configs_json"))[0]
+        compare(saved.name, "Shared session")
+        compare(saved.tableSize, 7)
+        compare(saved.questionMode, "SHARED")
+        compare(saved.questionerCount, 0)
+        compare(saved.bufferTimeSec, 0)
+        compare(saved.recordingEnabled, true)
+    }
+
+    function test_editExisting() {
+        TestSupport.saveConfig("kept", "Kept", 2, 20)
+        Router.go("/")
+        const list = page()
+        mouseClick(findChild(cards(list)[0], "editButton"))
+        tryCompare(Router, "currentLocation", "/edit/kept")
+        const form = page()
+        compare(findChild(form, "headerTitle").text, "Edit Config")
+        compare(findChild(form, "nameField").text, "Kept")
+        compare(findChild(form, "betweenSpeakersField").text, "20")
+        verify(!findChild(form, "questionersField").visible)
+        fill(form, "nameField", "Renamed")
+        mouseClick(findChild(form, "saveButton"))
+        tryCompare(Router, "currentLocation", "/")
+        const shown = cards(page())
+        compare(shown.length, 1)
+        compare(findChild(shown[0], "cardName").text, "Renamed")
+    }
+}
