@@ -1,7 +1,6 @@
 import QtQuick
 import Quorvanta
 import QtQuick.Controls
-import QtQuick.Controls.Material
 
 // The main window. The host shows it once its first frame is drawn.
 ApplicationWindow {
@@ -14,10 +13,7 @@ ApplicationWindow {
     height: 720
     visible: false
 
-    Material.theme: Material.System
-    Material.primary: AppTheme.seed
-    Material.accent: AppTheme.seed
-
+    // Style, theme and colours come from the program's qtquickcontrols2.conf.
     AppRoot {
         anchors.fill: parent
     }

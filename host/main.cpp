@@ -5,12 +5,16 @@
 #include "data/repositories/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "providers/provider_container.h"
+#include "quorvanta_win/channel_host.h"
+#include "quorvanta_win/quorvanta_win.h"
+#ifdef QUORVANTA_HAVE_NATIVE_PLUGIN
+#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
+#endif
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #ifdef _WIN32
@@ -31,13 +35,19 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("quorvanta"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUORVANTA_VERSION));
     QGuiApplication::setWindowIcon(quorvanta::host::applicationIcon());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
 
     // Qt already decoded the command line from the platform's form.
     const QStringList arguments =
         quorvanta::host::applicationArguments(QGuiApplication::arguments());
 
+    // Declared before the engine, so the engine and its views go first at exit; the channels
+    // tear their plug-ins down before the container's services go.
     ProviderContainer container;
+    ChannelHost channels;
+#ifdef QUORVANTA_HAVE_NATIVE_PLUGIN
+    channels.registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar);
+#endif
+    QuorvantaWin::setChannelHost(&channels);
     QQmlApplicationEngine engine;
     if (!startQuorvanta(engine, container, std::make_shared<SettingsPreferencesStore>(),
                         arguments)) {

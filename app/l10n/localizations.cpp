@@ -3,6 +3,7 @@
 #include "l10n/locale_notifier.h"
 #include "logging.h"
 #include "providers/providers.h"
+#include "windows/virtual_camera.h"
 
 Localizations::Localizations(std::shared_ptr<LocaleNotifier> notifier,
                              QStringList systemUiLanguages, QObject *parent)
@@ -39,5 +40,8 @@ void Localizations::reload()
     Q_ASSERT(m_current); // resolveLanguageCode only yields supported codes
     QJSEngine::setObjectOwnership(m_current.get(), QJSEngine::CppOwnership);
     QLocale::setDefault(QLocale(code));
+    // The camera's idle and end pictures speak the interface language too; unchanged labels
+    // send nothing.
+    VirtualCamera::setLabels(m_current->cameraIdleLabel(), m_current->cameraFinishedLabel());
     qCDebug(lcLanguage) << "interface language" << code;
 }

@@ -3,6 +3,9 @@
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
 #include "providers/providers.h"
+#include "windows/virtual_camera.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -11,6 +14,10 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
                     std::shared_ptr<PreferencesStore> preferences, const QStringList &arguments)
 {
     qCDebug(lcShell) << "starting with arguments" << arguments;
+    // The camera is asked (and registered where supported) before the first screen; its
+    // failures stay inside the presenter.
+    QCoro::waitFor(VirtualCamera::startIfSupported());
+
     container.overrideWith(sharedPreferencesProvider, std::move(preferences));
     container.makeCurrent();
 
