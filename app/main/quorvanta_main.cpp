@@ -21,6 +21,8 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
     container.overrideWith(sharedPreferencesProvider, std::move(preferences));
     container.makeCurrent();
 
+    // The module's files import it by name; Qt 6.4 does not search the resources by default.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcShell) << "the main window could not be created";

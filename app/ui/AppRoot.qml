@@ -23,6 +23,7 @@ Item {
     StackView {
         id: stack
 
+        objectName: "stack"
         anchors.fill: parent
         focus: true
     }

@@ -12,8 +12,17 @@ ToolBar {
     property bool showBack: Router.depth > 1
     default property alias actions: actionRow.data
 
-    Material.foreground: Material.primaryTextColor
-    Material.background: "transparent"
+    // Flat, on the page's own colour, with a hairline underneath instead of a shadow.
+    Material.elevation: 0
+    background: Rectangle {
+        color: header.Material.backgroundColor
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: header.Material.dividerColor
+        }
+    }
 
     RowLayout {
         anchors.fill: parent

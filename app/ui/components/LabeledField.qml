@@ -22,8 +22,8 @@ ColumnLayout {
 
     Label {
         text: field.label
+        elide: Text.ElideRight
         Layout.fillWidth: true
-        wrapMode: Text.Wrap
     }
     TextField {
         id: input

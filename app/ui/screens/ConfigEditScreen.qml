@@ -98,14 +98,11 @@ Page {
                         text: [Localizations.current.modeIndividual,
                             Localizations.current.modeShared,
                             Localizations.current.modeNone][index]
-                        checkable: true
-                        checked: screen.questionMode === index
-                        highlighted: checked
-                        flat: !checked
-                        onClicked: {
-                            screen.questionMode = index
-                            checked = Qt.binding(() => screen.questionMode === index)
-                        }
+                        highlighted: screen.questionMode === index
+                        flat: !highlighted
+                        Accessible.checkable: true
+                        Accessible.checked: highlighted
+                        onClicked: screen.questionMode = index
                     }
                 }
             }

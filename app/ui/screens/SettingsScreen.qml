@@ -2,6 +2,7 @@ import QtQuick
 import Quorvanta
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import QtQml.Models
 
@@ -31,10 +32,11 @@ Page {
         Accessible.name: title
         contentItem: RowLayout {
             spacing: 16
-            Image {
+            IconImage {
                 visible: entry.leadingIcon.toString().length > 0
                 source: entry.leadingIcon
                 sourceSize: Qt.size(24, 24)
+                color: entry.Material.foreground
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
             }
@@ -60,9 +62,10 @@ Page {
                 text: entry.trailing
                 opacity: 0.7
             }
-            Image {
+            IconImage {
                 source: "../icons/chevron.svg"
                 sourceSize: Qt.size(24, 24)
+                color: entry.Material.foreground
                 opacity: 0.7
             }
         }

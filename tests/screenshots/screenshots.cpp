@@ -1,0 +1,149 @@
+// Renders the screens in one language and theme into PNG files.
+//
+//   quorvanta_screenshots <output folder> <en|ja> <light|dark>
+//
+// The theme is read by the Material style when it starts, so every theme is a separate run
+// (scripts/screenshots.sh runs all of them).
+
+#include "app/router.h"
+#include "data/repositories/config_repository.h"
+#include "data/repositories/preferences_store.h"
+#include "main/quorvanta_main.h"
+#include "providers/providers.h"
+#include "support/memory_preferences_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
+
+namespace {
+
+void settle()
+{
+    // Long enough for the StackView's transition and any ripple to end.
+    QTest::qWait(700);
+}
+
+void seedConfigurations(ConfigRepository &repository)
+{
+    const TimerConfig configs[] = {
+        {.id = QStringLiteral("b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b01"),
+         .name = QStringLiteral("Demo Day \"Spring\""),
+         .tableSize = 4,
+         .appealTimeSec = 60,
+         .questionMode = QuestionMode::individual,
+         .questionerCount = 3,
+         .timePerQuestionerSec = 30,
+         .questionerBufferTimeSec = 5,
+         .sharedQuestionTimeSec = 90,
+         .bufferTimeSec = 10,
+         .recordingEnabled = true},
+        {.id = QStringLiteral("b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b02"),
+         .name = QStringLiteral("ピッチ大会 決勝"),
+         .tableSize = 8,
+         .appealTimeSec = 180,
+         .questionMode = QuestionMode::shared,
+         .questionerCount = 0,
+         .timePerQuestionerSec = 0,
+         .questionerBufferTimeSec = 5,
+         .sharedQuestionTimeSec = 120,
+         .bufferTimeSec = 0,
+         .recordingEnabled = false},
+        {.id = QStringLiteral("b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b03"),
+         .name = QStringLiteral("Lightning talks"),
+         .tableSize = 12,
+         .appealTimeSec = 300,
+         .questionMode = QuestionMode::none,
+         .questionerCount = 0,
+         .timePerQuestionerSec = 0,
+         .questionerBufferTimeSec = 5,
+         .sharedQuestionTimeSec = 0,
+         .bufferTimeSec = 30,
+         .recordingEnabled = false},
+    };
+    for (const TimerConfig &config : configs) {
+        QCoro::waitFor(repository.save(config));
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <output folder> <en|ja> <light|dark>\n", argv[0]);
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const QString language = QString::fromLatin1(argv[2]);
+    const QString theme = QString::fromLatin1(argv[3]);
+
+    // A real display (Xvfb will do) renders the Material style's shadows and layers; the
+    // offscreen platform's software renderer drops them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", theme == QLatin1String("dark") ? "Dark" : "Light");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#6650A4");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#6650A4");
+    QGuiApplication application(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    auto store = std::make_shared<MemoryPreferencesStore>();
+    QCoro::waitFor(store->setString(QStringLiteral("language_code"), language));
+    ProviderContainer container;
+    container.overrideWith(systemLanguagesProvider, std::make_shared<QStringList>());
+    QQmlApplicationEngine engine;
+    if (!startQuorvanta(engine, container, store, {})) {
+        return 1;
+    }
+    seedConfigurations(*container.read(configRepositoryProvider));
+    auto router = container.read(routerProvider);
+
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    window->show();
+    QDir().mkpath(outDir);
+
+    int written = 0;
+    const auto shoot = [&](const QString &name, QSize size) {
+        window->resize(size);
+        settle();
+        const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(outDir, language, theme, name);
+        if (window->grabWindow().save(file)) {
+            ++written;
+            std::printf("%s\n", qPrintable(file));
+        } else {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        }
+    };
+    const QSize landscape(1280, 720);
+    const QSize portrait(480, 860);
+
+    router->go(QStringLiteral("/language"));
+    shoot(QStringLiteral("language"), landscape);
+    router->go(QStringLiteral("/"));
+    shoot(QStringLiteral("list"), landscape);
+    shoot(QStringLiteral("list-portrait"), portrait);
+    router->push(QStringLiteral("/settings"));
+    shoot(QStringLiteral("settings"), landscape);
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/edit/b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b01"));
+    shoot(QStringLiteral("edit"), QSize(1280, 1100));
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/edit/new"));
+    shoot(QStringLiteral("new"), portrait);
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/no/such/page"));
+    shoot(QStringLiteral("not-found"), landscape);
+
+    return written > 0 ? 0 : 1;
+}
