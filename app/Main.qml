@@ -13,7 +13,10 @@ ApplicationWindow {
     height: 720
     visible: false
 
-    // Style, theme and colours come from the program's qtquickcontrols2.conf.
+    // Style, theme and colours come from the program's qtquickcontrols2.conf. Texts are shown
+    // as written, also on buttons.
+    font.capitalization: Font.MixedCase
+
     AppRoot {
         anchors.fill: parent
     }

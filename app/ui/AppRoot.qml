@@ -24,6 +24,7 @@ Item {
         id: stack
 
         objectName: "stack"
+        font.capitalization: Font.MixedCase
         anchors.fill: parent
         focus: true
     }
