@@ -58,6 +58,33 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString nameRequired READ nameRequired CONSTANT)
     Q_PROPERTY(QString enterIntegerAtLeast1 READ enterIntegerAtLeast1 CONSTANT)
     Q_PROPERTY(QString enterIntegerAtLeast0 READ enterIntegerAtLeast0 CONSTANT)
+    Q_PROPERTY(QString timerTitle READ timerTitle CONSTANT)
+    Q_PROPERTY(QString goToTimer READ goToTimer CONSTANT)
+    Q_PROPERTY(QString startTimer READ startTimer CONSTANT)
+    Q_PROPERTY(QString pauseTimer READ pauseTimer CONSTANT)
+    Q_PROPERTY(QString resumeTimer READ resumeTimer CONSTANT)
+    Q_PROPERTY(QString skipPhase READ skipPhase CONSTANT)
+    Q_PROPERTY(QString finishedTitle READ finishedTitle CONSTANT)
+    Q_PROPERTY(QString allSessionsComplete READ allSessionsComplete CONSTANT)
+    Q_PROPERTY(QString backToList READ backToList CONSTANT)
+    Q_PROPERTY(QString shortcutSpace READ shortcutSpace CONSTANT)
+    Q_PROPERTY(QString shortcutSkip READ shortcutSkip CONSTANT)
+    Q_PROPERTY(QString shortcutEnter READ shortcutEnter CONSTANT)
+    Q_PROPERTY(QString phaseAppeal READ phaseAppeal CONSTANT)
+    Q_PROPERTY(QString phaseQuestionShared READ phaseQuestionShared CONSTANT)
+    Q_PROPERTY(QString phaseQuestionerBuffer READ phaseQuestionerBuffer CONSTANT)
+    Q_PROPERTY(QString phaseBuffer READ phaseBuffer CONSTANT)
+    Q_PROPERTY(QString phaseFinished READ phaseFinished CONSTANT)
+    Q_PROPERTY(QString untilNextRound READ untilNextRound CONSTANT)
+    Q_PROPERTY(QString readyAppealTime READ readyAppealTime CONSTANT)
+    Q_PROPERTY(QString readyQuestion READ readyQuestion CONSTANT)
+    Q_PROPERTY(QString readyNone READ readyNone CONSTANT)
+    Q_PROPERTY(QString readyQuestionTime READ readyQuestionTime CONSTANT)
+    Q_PROPERTY(QString readyQuestioners READ readyQuestioners CONSTANT)
+    Q_PROPERTY(QString readyEach READ readyEach CONSTANT)
+    Q_PROPERTY(QString readyBetweenQuestioners READ readyBetweenQuestioners CONSTANT)
+    Q_PROPERTY(QString readySets READ readySets CONSTANT)
+    Q_PROPERTY(QString readyBetweenSpeakers READ readyBetweenSpeakers CONSTANT)
 
 public:
     using QObject::QObject;
@@ -130,6 +157,41 @@ public:
     virtual QString nameRequired() const = 0;
     virtual QString enterIntegerAtLeast1() const = 0;
     virtual QString enterIntegerAtLeast0() const = 0;
+
+    // Timer screen and its displays
+    virtual QString timerTitle() const = 0;
+    virtual QString goToTimer() const = 0;
+    virtual QString startTimer() const = 0;
+    virtual QString pauseTimer() const = 0;
+    virtual QString resumeTimer() const = 0;
+    virtual QString skipPhase() const = 0;
+    virtual QString finishedTitle() const = 0;
+    virtual QString allSessionsComplete() const = 0;
+    virtual QString backToList() const = 0;
+    virtual QString shortcutSpace() const = 0;
+    virtual QString shortcutSkip() const = 0;
+    virtual QString shortcutEnter() const = 0;
+    virtual QString phaseAppeal() const = 0;
+    virtual QString phaseQuestionShared() const = 0;
+    Q_INVOKABLE virtual QString phaseQuestionIndividual(int questioner, int questioners) const = 0;
+    virtual QString phaseQuestionerBuffer() const = 0;
+    virtual QString phaseBuffer() const = 0;
+    virtual QString phaseFinished() const = 0;
+    Q_INVOKABLE virtual QString roundOf(int round, int rounds) const = 0;
+    Q_INVOKABLE virtual QString nextQuestioner(int questioner, int questioners) const = 0;
+    virtual QString untilNextRound() const = 0;
+    virtual QString readyAppealTime() const = 0;
+    virtual QString readyQuestion() const = 0;
+    virtual QString readyNone() const = 0;
+    virtual QString readyQuestionTime() const = 0;
+    virtual QString readyQuestioners() const = 0;
+    virtual QString readyEach() const = 0;
+    virtual QString readyBetweenQuestioners() const = 0;
+    virtual QString readySets() const = 0;
+    virtual QString readyBetweenSpeakers() const = 0;
+    Q_INVOKABLE virtual QString readySeconds(int seconds) const = 0;
+    Q_INVOKABLE virtual QString readyQuestionerCount(int questioners) const = 0;
+    Q_INVOKABLE virtual QString readySetCount(int sets) const = 0;
 };
 
 /// Supported interface languages, in order of preference.

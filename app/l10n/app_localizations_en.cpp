@@ -265,3 +265,168 @@ QString AppLocalizationsEn::enterIntegerAtLeast0() const
 {
     return QStringLiteral("Enter an integer \u2265 0");
 }
+
+QString AppLocalizationsEn::timerTitle() const
+{
+    return QStringLiteral("Timer");
+}
+
+QString AppLocalizationsEn::goToTimer() const
+{
+    return QStringLiteral("Go to Timer");
+}
+
+QString AppLocalizationsEn::startTimer() const
+{
+    return QStringLiteral("Start");
+}
+
+QString AppLocalizationsEn::pauseTimer() const
+{
+    return QStringLiteral("Pause");
+}
+
+QString AppLocalizationsEn::resumeTimer() const
+{
+    return QStringLiteral("Resume");
+}
+
+QString AppLocalizationsEn::skipPhase() const
+{
+    return QStringLiteral("Skip");
+}
+
+QString AppLocalizationsEn::finishedTitle() const
+{
+    return QStringLiteral("Finished!");
+}
+
+QString AppLocalizationsEn::allSessionsComplete() const
+{
+    return QStringLiteral("All sessions complete");
+}
+
+QString AppLocalizationsEn::backToList() const
+{
+    return QStringLiteral("Back to List");
+}
+
+QString AppLocalizationsEn::shortcutSpace() const
+{
+    return QStringLiteral("Shortcut: Space");
+}
+
+QString AppLocalizationsEn::shortcutSkip() const
+{
+    return QStringLiteral("Shortcut: \u2192 or N");
+}
+
+QString AppLocalizationsEn::shortcutEnter() const
+{
+    return QStringLiteral("Shortcut: Enter");
+}
+
+QString AppLocalizationsEn::phaseAppeal() const
+{
+    return QStringLiteral("Appeal Time");
+}
+
+QString AppLocalizationsEn::phaseQuestionShared() const
+{
+    return QStringLiteral("Question Time");
+}
+
+QString AppLocalizationsEn::phaseQuestionIndividual(int questioner, int questioners) const
+{
+    return QStringLiteral("Question %1 / %2").arg(questioner).arg(questioners);
+}
+
+QString AppLocalizationsEn::phaseQuestionerBuffer() const
+{
+    return QStringLiteral("Next Questioner");
+}
+
+QString AppLocalizationsEn::phaseBuffer() const
+{
+    return QStringLiteral("Next Speaker");
+}
+
+QString AppLocalizationsEn::phaseFinished() const
+{
+    return QStringLiteral("Finished");
+}
+
+QString AppLocalizationsEn::roundOf(int round, int rounds) const
+{
+    return QStringLiteral("Round %1 / %2").arg(round).arg(rounds);
+}
+
+QString AppLocalizationsEn::nextQuestioner(int questioner, int questioners) const
+{
+    return QStringLiteral("Questioner %1 / %2 is next").arg(questioner).arg(questioners);
+}
+
+QString AppLocalizationsEn::untilNextRound() const
+{
+    return QStringLiteral("Until next round");
+}
+
+QString AppLocalizationsEn::readyAppealTime() const
+{
+    return QStringLiteral("Appeal Time");
+}
+
+QString AppLocalizationsEn::readyQuestion() const
+{
+    return QStringLiteral("Question");
+}
+
+QString AppLocalizationsEn::readyNone() const
+{
+    return QStringLiteral("None");
+}
+
+QString AppLocalizationsEn::readyQuestionTime() const
+{
+    return QStringLiteral("Question Time");
+}
+
+QString AppLocalizationsEn::readyQuestioners() const
+{
+    return QStringLiteral("Questioners");
+}
+
+QString AppLocalizationsEn::readyEach() const
+{
+    return QStringLiteral("Each");
+}
+
+QString AppLocalizationsEn::readyBetweenQuestioners() const
+{
+    return QStringLiteral("Between Questioners");
+}
+
+QString AppLocalizationsEn::readySets() const
+{
+    return QStringLiteral("Sets");
+}
+
+QString AppLocalizationsEn::readyBetweenSpeakers() const
+{
+    return QStringLiteral("Between Speakers");
+}
+
+QString AppLocalizationsEn::readySeconds(int seconds) const
+{
+    return QStringLiteral("%1 sec").arg(seconds);
+}
+
+QString AppLocalizationsEn::readyQuestionerCount(int questioners) const
+{
+    return QStringLiteral("%1").arg(questioners);
+}
+
+QString AppLocalizationsEn::readySetCount(int sets) const
+{
+    return QStringLiteral("%1\u00d7").arg(sets);
+}

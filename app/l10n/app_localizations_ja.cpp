@@ -265,3 +265,168 @@ QString AppLocalizationsJa::enterIntegerAtLeast0() const
 {
     return QStringLiteral("0以上の整数を入力してください");
 }
+
+QString AppLocalizationsJa::timerTitle() const
+{
+    return QStringLiteral("タイマー");
+}
+
+QString AppLocalizationsJa::goToTimer() const
+{
+    return QStringLiteral("タイマー画面へ");
+}
+
+QString AppLocalizationsJa::startTimer() const
+{
+    return QStringLiteral("スタート");
+}
+
+QString AppLocalizationsJa::pauseTimer() const
+{
+    return QStringLiteral("一時停止");
+}
+
+QString AppLocalizationsJa::resumeTimer() const
+{
+    return QStringLiteral("再開");
+}
+
+QString AppLocalizationsJa::skipPhase() const
+{
+    return QStringLiteral("スキップ");
+}
+
+QString AppLocalizationsJa::finishedTitle() const
+{
+    return QStringLiteral("終了！");
+}
+
+QString AppLocalizationsJa::allSessionsComplete() const
+{
+    return QStringLiteral("全セッションが完了しました");
+}
+
+QString AppLocalizationsJa::backToList() const
+{
+    return QStringLiteral("一覧に戻る");
+}
+
+QString AppLocalizationsJa::shortcutSpace() const
+{
+    return QStringLiteral("ショートカット：スペース");
+}
+
+QString AppLocalizationsJa::shortcutSkip() const
+{
+    return QStringLiteral("ショートカット：\u2192 または N");
+}
+
+QString AppLocalizationsJa::shortcutEnter() const
+{
+    return QStringLiteral("ショートカット：Enter");
+}
+
+QString AppLocalizationsJa::phaseAppeal() const
+{
+    return QStringLiteral("アピールタイム");
+}
+
+QString AppLocalizationsJa::phaseQuestionShared() const
+{
+    return QStringLiteral("質問タイム");
+}
+
+QString AppLocalizationsJa::phaseQuestionIndividual(int questioner, int questioners) const
+{
+    return QStringLiteral("質問 %1 / %2").arg(questioner).arg(questioners);
+}
+
+QString AppLocalizationsJa::phaseQuestionerBuffer() const
+{
+    return QStringLiteral("質問者交代");
+}
+
+QString AppLocalizationsJa::phaseBuffer() const
+{
+    return QStringLiteral("アピール者交代");
+}
+
+QString AppLocalizationsJa::phaseFinished() const
+{
+    return QStringLiteral("終了");
+}
+
+QString AppLocalizationsJa::roundOf(int round, int rounds) const
+{
+    return QStringLiteral("ラウンド %1 / %2").arg(round).arg(rounds);
+}
+
+QString AppLocalizationsJa::nextQuestioner(int questioner, int questioners) const
+{
+    return QStringLiteral("次は質問 %1 / %2").arg(questioner).arg(questioners);
+}
+
+QString AppLocalizationsJa::untilNextRound() const
+{
+    return QStringLiteral("次のラウンドまで");
+}
+
+QString AppLocalizationsJa::readyAppealTime() const
+{
+    return QStringLiteral("アピール時間");
+}
+
+QString AppLocalizationsJa::readyQuestion() const
+{
+    return QStringLiteral("質問タイム");
+}
+
+QString AppLocalizationsJa::readyNone() const
+{
+    return QStringLiteral("なし");
+}
+
+QString AppLocalizationsJa::readyQuestionTime() const
+{
+    return QStringLiteral("質問時間");
+}
+
+QString AppLocalizationsJa::readyQuestioners() const
+{
+    return QStringLiteral("質問者数");
+}
+
+QString AppLocalizationsJa::readyEach() const
+{
+    return QStringLiteral("1人あたり");
+}
+
+QString AppLocalizationsJa::readyBetweenQuestioners() const
+{
+    return QStringLiteral("質問者交代");
+}
+
+QString AppLocalizationsJa::readySets() const
+{
+    return QStringLiteral("セット数");
+}
+
+QString AppLocalizationsJa::readyBetweenSpeakers() const
+{
+    return QStringLiteral("アピール者交代");
+}
+
+QString AppLocalizationsJa::readySeconds(int seconds) const
+{
+    return QStringLiteral("%1秒").arg(seconds);
+}
+
+QString AppLocalizationsJa::readyQuestionerCount(int questioners) const
+{
+    return QStringLiteral("%1人").arg(questioners);
+}
+
+QString AppLocalizationsJa::readySetCount(int sets) const
+{
+    return QStringLiteral("%1回").arg(sets);
+}

@@ -93,4 +93,33 @@ TEST_F(PulseChannel, OneRecordingAtATime)
     fs::remove_all(dir);
 }
 
+TEST_F(PulseChannel, StopRepeatsItsResultAndAMissingFolderGivesOkFalse)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("quorvanta-pulse-stop-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+
+    EXPECT_EQ(call("startRecording", Value(ValueMap{{"path", (dir / "a.wav").string()}})).result,
+              Value(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const MethodReply first = call("stopRecording");
+    ASSERT_EQ(first.kind, MethodReply::Kind::success);
+    EXPECT_EQ(*first.result.find("ok"), Value(true));
+    EXPECT_EQ(*first.result.find("micOk"), Value(true));
+    EXPECT_EQ(call("stopRecording").result, first.result);
+
+    // The file cannot be created: the start still succeeds, the stop tells, and nothing appears.
+    const fs::path missing = dir / "no-such-folder" / "b.wav";
+    EXPECT_EQ(call("startRecording", Value(ValueMap{{"path", missing.string()}})).result,
+              Value(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const MethodReply failed = call("stopRecording");
+    ASSERT_EQ(failed.kind, MethodReply::Kind::success);
+    EXPECT_EQ(*failed.result.find("ok"), Value(false));
+    EXPECT_EQ(*failed.result.find("seconds"), Value(0.0));
+    EXPECT_EQ(call("stopRecording").result, failed.result);
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    fs::remove_all(dir);
+}
+
 } // namespace

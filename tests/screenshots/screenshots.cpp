@@ -11,6 +11,7 @@
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
+#include "ui/screens/timer_screen.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -144,6 +145,44 @@ int main(int argc, char *argv[])
     router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/no/such/page"));
     shoot(QStringLiteral("not-found"), landscape);
+
+    // The timer: summary, standby, running (also in its last ten and three seconds), finished,
+    // each in landscape and portrait.
+    const auto timerState = [window] {
+        auto *stack = window->findChild<QObject *>(QStringLiteral("stack"));
+        auto *item = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+        return item ? item->findChild<TimerScreen *>() : nullptr;
+    };
+    const auto shootBoth = [&](const QString &name) {
+        shoot(QStringLiteral("timer-%1").arg(name), landscape);
+        shoot(QStringLiteral("timer-%1-portrait").arg(name), portrait);
+    };
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/timer/b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b03"));
+    settle();
+    if (TimerScreen *timer = timerState()) {
+        shootBoth(QStringLiteral("ready"));
+        timer->goToTimer();
+        shootBoth(QStringLiteral("standby"));
+        timer->startTimer();
+        shootBoth(QStringLiteral("running"));
+        timer->pauseResume();
+        shoot(QStringLiteral("timer-paused"), landscape);
+        timer->skip();        // into the 30 s pause between presenters
+        QTest::qWait(21'000); // 9 s left: green
+        shoot(QStringLiteral("timer-last-ten"), landscape);
+        QTest::qWait(6'500); // 2 s left: amber
+        shoot(QStringLiteral("timer-last-three"), portrait);
+        for (int i = 0; i < 40; ++i) {
+            timer->skip();
+        }
+        shootBoth(QStringLiteral("finished"));
+    } else {
+        std::fprintf(stderr, "the timer screen did not open\n");
+    }
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/timer/no-such-configuration"));
+    shoot(QStringLiteral("timer-unknown"), landscape);
 
     return written > 0 ? 0 : 1;
 }

@@ -2,8 +2,12 @@
 
 #include "data/repositories/config_repository.h"
 #include "l10n/locale_notifier.h"
+#include "logic/clock.h"
 #include "providers/providers.h"
+#include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
+
+#include <QJsonObject>
 
 #include <QCoro/QCoroTask>
 
@@ -80,4 +84,28 @@ void TestSupport::failWrites(bool fail)
 {
     m_store->failWritesWith(fail ? PreferencesStore::WriteStatus::accessError
                                  : PreferencesStore::WriteStatus::ok);
+}
+
+void TestSupport::saveRecord(const QVariantMap &record)
+{
+    const auto config = TimerConfig::fromJson(QJsonObject::fromVariantMap(record));
+    if (!config) {
+        qFatal("saveRecord: not a configuration record");
+    }
+    QCoro::waitFor(m_container->read(configRepositoryProvider)->save(*config));
+}
+
+void TestSupport::useFakeClock()
+{
+    m_clock = std::make_shared<FakeClock>();
+    m_container->overrideWith(clockProvider, std::shared_ptr<Clock>(m_clock));
+}
+
+void TestSupport::tick(int ms)
+{
+    while (ms > 0) {
+        const int step = std::min(ms, 100);
+        m_clock->tick(step);
+        ms -= step;
+    }
 }

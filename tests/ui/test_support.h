@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
+class FakeClock;
 class MemoryPreferencesStore;
 class ProviderContainer;
 
@@ -31,8 +33,15 @@ public:
     Q_INVOKABLE void saveConfig(const QString &id, const QString &name, int mode, int buffer);
     Q_INVOKABLE int configCount() const;
     Q_INVOKABLE void failWrites(bool fail);
+    /// Saves a configuration given as its stored record's keys (missing numbers are 0).
+    Q_INVOKABLE void saveRecord(const QVariantMap &record);
+    /// Gives every timer a fake clock that moves only through tick() (before the first timer).
+    Q_INVOKABLE void useFakeClock();
+    /// Advances the fake clock by `ms` and fires its timers, in steps of at most 100 ms.
+    Q_INVOKABLE void tick(int ms = 100);
 
 private:
     std::shared_ptr<MemoryPreferencesStore> m_store;
     std::unique_ptr<ProviderContainer> m_container;
+    std::shared_ptr<FakeClock> m_clock;
 };

@@ -1,4 +1,5 @@
 #include "audio/audio_backend.h"
+#include "audio/wav_cue.h"
 #include "linux/pulse/pulse_cue_player.h"
 #include "pulse_daemon.h"
 #include "test_support.h"
@@ -8,8 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
+
+extern char **environ;
 
 namespace quorvanta_win {
 namespace {
@@ -184,6 +190,130 @@ TEST_F(PulseBackend, RecordsTheOutputMixedWithTheMicrophone)
     EXPECT_NEAR(peakOf(before), result.micPeak, 0.01);
     EXPECT_GT(peakOf(samples), 0.4);
     EXPECT_FALSE(std::filesystem::exists(dir / "other.wav"));
+}
+
+TEST_F(PulseBackend, ToneOnTheDefaultOutputKeepsItsLengthAndLevelInTheFile)
+{
+    // A 1.5 s tone at half scale, recorded without the microphone so the file is the output
+    // alone: the file follows the wall clock, the tone lasts 1.5 s in it, and its level holds.
+    const auto cue = dir / "tone.wav";
+    test::writeFile(cue, sineCue(48000, 500, 0.5, 1.5));
+    const auto path = dir / "tone-set.wav";
+
+    Recorder &recorder = processRecorder();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(recorder.start(path.string(), false), RecorderStart::started);
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(createCuePlayer()->play(cue.string(), ""));
+    std::this_thread::sleep_for(2600ms);
+    const RecordResult result = recorder.stop();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    ASSERT_TRUE(result.ok);
+    // The recording starts once the worker has opened its stream, a little after start().
+    EXPECT_LE(result.seconds, wall + 0.02);
+    EXPECT_GE(result.seconds, wall - 0.4);
+    EXPECT_NEAR(result.remotePeak, 0.5, 0.03);
+
+    const auto bytes = test::readFile(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44);
+    const auto samples = test::samplesOf(bytes);
+    EXPECT_NEAR(samples.size() / 16000.0, result.seconds, 1e-9);
+    EXPECT_NEAR(loudSpan(samples, 0.1), 1.5, 0.05);
+
+    // The tone's level in the file: half scale peak, and the RMS of a sine over its middle.
+    const auto loud = [](int16_t s) { return std::abs(int{s}) > 0.1 * 32768.0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    ASSERT_NE(first, samples.end());
+    const auto offset = std::distance(samples.begin(), first);
+    ASSERT_GE(samples.size(), static_cast<size_t>(offset + 16000 * 1.4));
+    double sumSquares = 0.0;
+    const auto middleBegin = first + 1600;
+    const auto middleEnd = first + 16000 + 4800;
+    for (auto it = middleBegin; it != middleEnd; ++it)
+        sumSquares += (*it / 32768.0) * (*it / 32768.0);
+    const double middleRms = std::sqrt(sumSquares / std::distance(middleBegin, middleEnd));
+    EXPECT_NEAR(middleRms, 0.5 / std::sqrt(2.0), 0.03);
+    EXPECT_NEAR(peakOf(samples), 0.5, 0.03);
+    // The whole recording's RMS lies between the tone diluted by the silence around it (when
+    // the idle output delivers silent frames) and the tone's own.
+    EXPECT_GT(result.remoteRms, 0.5 / std::sqrt(2.0) * std::sqrt(1.5 / result.seconds) - 0.03);
+    EXPECT_LT(result.remoteRms, 0.5 / std::sqrt(2.0) + 0.03);
+}
+
+TEST_F(PulseBackend, RecorderKilledMidRecordingLeavesAFilePlayableToItsLastHeader)
+{
+    // The header is rewritten every 5 s, so a recorder that dies without finishing its file
+    // leaves a WAV whose declared length covers at least the first rewrite.
+    const auto path = dir / "killed.wav";
+    const std::string helper = UNLOAD_HELPER;
+    std::vector<std::string> args = {helper, path.string(), "60000"};
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const auto reap = [&pid] {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = 0;
+    };
+
+    // Wait for the first header rewrite, then let it record on for a while.
+    uint32_t declaredAtFirstRewrite = 0;
+    for (int i = 0; i < 300 && declaredAtFirstRewrite == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const auto bytes = test::readFile(path);
+        if (bytes.size() >= 44)
+            declaredAtFirstRewrite = test::u32At(bytes, 40);
+    }
+    if (declaredAtFirstRewrite == 0) {
+        reap();
+        FAIL() << "the header was not rewritten within 30 s";
+    }
+    std::this_thread::sleep_for(1500ms);
+    reap();
+
+    const auto bytes = test::readFile(path);
+    ASSERT_GE(bytes.size(), 44u);
+    const uint32_t declared = test::u32At(bytes, 40);
+    EXPECT_GE(declared, declaredAtFirstRewrite);
+    EXPECT_GE(declared, 4.8 * 32000); // the first rewrite comes after 5 s of clock
+    EXPECT_EQ(declared % 2, 0u);      // whole 16-bit mono frames
+    EXPECT_EQ(test::u32At(bytes, 4), declared + 36);
+    ASSERT_LE(declared, bytes.size() - 44) << "the header claims samples that never reached disk";
+
+    // Our own WAV reader takes it: 16 kHz mono 16-bit, data up to the last rewrite.
+    const auto parsed = parseWavCue(bytes);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->format.formatTag, wavFormatPcm);
+    EXPECT_EQ(parsed->format.samplesPerSec, 16000u);
+    EXPECT_EQ(parsed->format.channels, 1);
+    EXPECT_EQ(parsed->format.bitsPerSample, 16);
+    EXPECT_EQ(parsed->data.size(), declared);
+
+    // The data up to that point is the microphone's sine throughout: nothing zeroed or lost.
+    // Windows after the first half second; a rare silent stretch of gap filling is tolerated.
+    auto samples = test::samplesOf(bytes);
+    samples.resize(declared / 2);
+    const double peak = peakOf(samples);
+    ASSERT_GT(peak, 0.01);
+    size_t windows = 0;
+    size_t sounding = 0;
+    for (size_t begin = 8000; begin + 320 <= samples.size(); begin += 320) {
+        const std::vector<int16_t> window(samples.begin() + static_cast<long>(begin),
+                                          samples.begin() + static_cast<long>(begin + 320));
+        ++windows;
+        if (peakOf(window) > 0.5 * peak)
+            ++sounding;
+    }
+    EXPECT_GE(sounding, windows * 95 / 100) << sounding << " of " << windows << " windows";
 }
 
 TEST_F(PulseBackend, RecordsWithoutMicrophoneAndTreatsAMonitorAsNoMicrophone)

@@ -188,6 +188,96 @@ TEST_F(SessionTest, HeaderIsRewrittenEveryFiveSecondsWhileRecording)
     session->finish();
 }
 
+TEST_F(SessionTest, FortyEightAndFortyFourPointOneKilohertzStayAlignedForAMinute)
+{
+    // Both sides deliver what the clock says is due, the output in 256-frame packets and the
+    // microphone frame by frame, and both change level at 30 s. Any drift between the two
+    // timelines would show as mixed samples that hold one side's old level and the other's new.
+    begin(48000, 44100);
+    const uint64_t micSwitch = 30 * 44100;
+    uint64_t remoteSent = 0;
+    uint64_t micSent = 0;
+    run(60.0, [&] {
+        const double elapsed = clock.now - 100.0;
+        const auto remoteDue = static_cast<uint64_t>(std::llround(elapsed * 48000)) / 256 * 256;
+        for (; remoteSent < remoteDue; remoteSent += 256)
+            m_remote->pushFloatFrames(256, remoteSent < 30 * 48000 ? 0.25f : -0.25f);
+        const auto micDue = static_cast<uint64_t>(std::llround(elapsed * 44100));
+        while (micSent < micDue) {
+            const uint64_t end = micSent < micSwitch ? std::min(micDue, micSwitch) : micDue;
+            m_mic->pushFloatFrames(static_cast<uint32_t>(end - micSent),
+                                   micSent < micSwitch ? 0.125f : -0.125f);
+            micSent = end;
+        }
+    });
+    const RecordResult result = session->finish();
+    EXPECT_TRUE(result.ok);
+    EXPECT_NEAR(result.seconds, 60.0, 0.006); // at most one 256-frame packet still due
+
+    const auto samples = test::samplesOf(test::readFile(path));
+    ASSERT_GT(samples.size(), 959900u);
+    const int16_t before = 8191 + 4095; // 0.25 and 0.125 of full scale, each truncated
+    size_t wrong = 0;
+    size_t firstWrong = 0;
+    // The output sample that straddles the 30 s switch may hold either side's old level,
+    // depending on how the clock's rounding falls; drift would misplace many more.
+    const size_t switchAt = 30 * 16000;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (i + 1 >= switchAt && i <= switchAt)
+            continue;
+        const int16_t expected = i < switchAt ? before : static_cast<int16_t>(-before);
+        if (samples[i] != expected && wrong++ == 0)
+            firstWrong = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first misaligned sample at " << firstWrong << ": "
+                         << samples[firstWrong];
+}
+
+TEST(RecordingSessionLevels, FullScaleSixteenBitStereoAndLoudSidesClipInsteadOfWrapping)
+{
+    // Full-scale stereo on the output side and a full-scale voice at once, at both limits. The
+    // 16-bit scale is asymmetric: -32768 is the full 1.0, +32767 only 32767 / 32768.
+    struct Case {
+        const char *name;
+        int16_t remote;
+        float mic;
+        double remotePeak;
+        int16_t mixed;
+    };
+    const Case cases[] = {
+        {"negative limit", -32768, -1.0f, 1.0, -32768},
+        {"positive limit", 32767, 1.0f, 32767.0 / 32768.0, 32767},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        FakeClock clock;
+        auto remote = std::make_unique<FakeSource>(48000, 2, SampleKind::int16);
+        auto mic = std::make_unique<FakeSource>(48000, 1);
+        FakeSource &remoteFeed = *remote;
+        FakeSource &micFeed = *mic;
+        auto file = RecordingFile::create(dir / "loud.wav");
+        ASSERT_TRUE(file);
+        RecordingSession session(std::move(remote), std::move(mic), std::move(file), clock);
+        for (int pass = 0; pass < 20; ++pass) {
+            for (int frame = 0; frame < 480; ++frame)
+                remoteFeed.pushInt16({c.remote, c.remote});
+            micFeed.pushFloatFrames(480, c.mic);
+            clock.now += 0.01;
+            ASSERT_TRUE(session.pass());
+        }
+        const RecordResult result = session.finish();
+        EXPECT_EQ(result.remotePeak, c.remotePeak);
+        EXPECT_DOUBLE_EQ(result.remoteRms, c.remotePeak);
+        EXPECT_EQ(result.micPeak, 1.0);
+
+        const auto samples = test::samplesOf(test::readFile(dir / "loud.wav"));
+        ASSERT_EQ(samples.size(), 3200u);
+        for (size_t i = 0; i < samples.size(); i += 97)
+            ASSERT_EQ(samples[i], c.mixed) << i;
+    }
+}
+
 TEST(RecordingSessionFailures, WriteFailureEndsTheRecordingWithOkFalse)
 {
     if (!std::filesystem::exists("/dev/full"))

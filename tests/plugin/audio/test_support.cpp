@@ -22,7 +22,9 @@ void putU32(std::vector<uint8_t> &out, uint32_t v)
 
 void putTag(std::vector<uint8_t> &out, const std::string &tag)
 {
-    out.insert(out.end(), tag.begin(), tag.begin() + 4);
+    // Four characters, space-padded as RIFF pads short tags; never past the end of `tag`.
+    for (size_t i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(i < tag.size() ? tag[i] : ' '));
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "windows/cue_output.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class PreferencesStore;
+class QSoundEffect;
+
+/// Plays the three cues of a running timer. One per timer screen visit: the screen creates it,
+/// starts `init`, and disposes it when it goes away.
+///
+/// Every cue kind has its own preloaded in-process player, so a cue raised again restarts its own
+/// sound while different cues overlap. Nothing here ever reports a failure: a missing asset or an
+/// audio device that cannot be opened ends in silence for that cue.
+class SoundManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Cue { warning, tick, alarm };
+
+    static inline const QString warningAsset = QStringLiteral("sounds/warning.wav");
+    static inline const QString tickAsset = QStringLiteral("sounds/tick.wav");
+    static inline const QString alarmAsset = QStringLiteral("sounds/alarm.wav");
+
+    /// The folder inside "data" beside the executable that holds the installed "assets" folder.
+    static inline const QString assetBundleFolder = QStringLiteral("bundle");
+
+    /// `store` is where `init` reads the settings; null leaves the initial settings.
+    explicit SoundManager(std::shared_ptr<PreferencesStore> store, QObject *parent = nullptr);
+    ~SoundManager() override;
+
+    /// Reads the cue output mode, device id and language once, then loads the three assets.
+    /// Until then the mode is the default device.
+    void init();
+
+    void playWarning() { play(Cue::warning); }
+    void playTick() { play(Cue::tick); }
+    void playAlarm() { play(Cue::alarm); }
+
+    /// Releases the warning, tick and alarm players, in that order. Later plays do nothing.
+    void dispose();
+
+    CueOutputMode mode() const { return m_mode; }
+    QString deviceId() const { return m_deviceId; }
+    QString languageCode() const { return m_languageCode; }
+
+    /// The in-process player of a cue, for tests; null once disposed.
+    QSoundEffect *player(Cue cue) const;
+
+    /// The path of an asset's installed copy: the executable's folder, "data", the bundle folder,
+    /// "assets", then the asset name, with native separators. Existence is not checked.
+    static QString assetFile(const QString &assetName);
+    /// The in-process player's source for an asset: the copy compiled into the program.
+    static QString assetUrl(const QString &assetName);
+
+    static QString assetName(Cue cue);
+
+Q_SIGNALS:
+    /// A cue was handed to its player (not emitted in silent mode or after dispose).
+    void cuePlayed(SoundManager::Cue cue);
+
+private:
+    void play(Cue cue);
+
+    std::shared_ptr<PreferencesStore> m_store;
+    std::array<QSoundEffect *, 3> m_players{};
+    CueOutputMode m_mode = CueOutputMode::defaultDevice;
+    QString m_deviceId;
+    QString m_languageCode;
+    bool m_disposed = false;
+};

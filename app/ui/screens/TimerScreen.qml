@@ -1,0 +1,135 @@
+import QtQuick
+import Quorvanta
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// Runs one configuration: summary, standby, the count-down, and the end.
+Page {
+    id: page
+
+    property int routeId
+    property string configId
+    property alias screen: screen
+
+    TimerScreenState {
+        id: screen
+        configId: page.configId
+    }
+
+    header: AppHeader {
+        title: Localizations.current.timerTitle
+    }
+
+    // Shortcuts act only while this screen is on top and no text field has the focus.
+    readonly property bool shortcutsEnabled: {
+        if (page.StackView.status !== StackView.Active)
+            return false
+        const item = page.Window.activeFocusItem
+        return !item || item.cursorPosition === undefined
+    }
+
+    Shortcut {
+        sequences: ["Space"]
+        enabled: page.shortcutsEnabled
+        onActivated: screen.activateShortcut(TimerScreenState.SpaceKey)
+    }
+    Shortcut {
+        sequences: ["Right", "N"]
+        enabled: page.shortcutsEnabled
+        onActivated: screen.activateShortcut(TimerScreenState.SkipKey)
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: page.shortcutsEnabled
+        onActivated: screen.activateShortcut(TimerScreenState.EnterKey)
+    }
+
+    Rectangle {
+        id: body
+
+        objectName: "timerBody"
+        anchors.fill: parent
+        color: screen.warning === TimerScreenState.ThreeSeconds ? "#FFD54F"
+             : screen.warning === TimerScreenState.TenSeconds ? "#A5D6A7"
+             : page.Material.backgroundColor
+        Behavior on color {
+            ColorAnimation {
+                duration: 300
+            }
+        }
+
+        // Judged against the colour painted now, so also at every step of the animation.
+        readonly property bool darkInk: screen.prefersDarkInk(page.Material.foreground, color)
+
+        Item {
+            id: content
+
+            objectName: "timerContent"
+            anchors.fill: parent
+            Material.foreground: body.darkInk ? "#1D1B20" : page.Material.foreground
+            readonly property color secondaryInk: body.darkInk ? "#49454E"
+                                                               : page.Material.secondaryTextColor
+
+            BusyIndicator {
+                objectName: "busyIndicator"
+                anchors.centerIn: parent
+                visible: screen.view === TimerScreenState.Busy
+                running: visible
+            }
+
+            Loader {
+                anchors.fill: parent
+                sourceComponent: {
+                    switch (screen.view) {
+                    case TimerScreenState.Ready: return readyView
+                    case TimerScreenState.Standby: return standbyView
+                    case TimerScreenState.Running: return runningView
+                    case TimerScreenState.Finished: return finishedView
+                    }
+                    return null
+                }
+            }
+        }
+    }
+
+    Component {
+        id: readyView
+        ReadyOverlay {
+            name: screen.configName
+            labels: screen.readyLabels
+            values: screen.readyValues
+            secondaryColor: content.secondaryInk
+            onGoToTimerRequested: screen.goToTimer()
+        }
+    }
+    Component {
+        id: standbyView
+        StandbyDisplay {
+            phaseText: screen.phaseText
+            roundText: screen.roundText
+            timeText: screen.timeText
+            secondaryColor: content.secondaryInk
+            starting: screen.starting
+            onStartRequested: screen.startTimer()
+        }
+    }
+    Component {
+        id: runningView
+        RunningDisplay {
+            phaseText: screen.phaseText
+            roundText: screen.roundText
+            timeText: screen.timeText
+            progress: screen.progress
+            paused: screen.paused
+            secondaryColor: content.secondaryInk
+            onPauseResumeRequested: screen.pauseResume()
+            onSkipRequested: screen.skip()
+        }
+    }
+    Component {
+        id: finishedView
+        FinishedOverlay {
+            onCloseRequested: screen.backToList()
+        }
+    }
+}

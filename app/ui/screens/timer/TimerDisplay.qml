@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The timer view: phase and round, the big time with the brand mark, the progress bar and the
+// controls. Portrait stacks everything; landscape puts the labels left of the digits (3 : 7).
+Item {
+    id: display
+
+    property string phaseText
+    property string roundText
+    property string timeText
+    property real progress
+    property color secondaryColor
+    property Component controls
+
+    readonly property bool landscape: width > height
+    readonly property real baseSize: landscape ? 20 : 22
+    readonly property real margin: 24
+
+    Loader {
+        id: controlsLoader
+
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: display.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        sourceComponent: display.controls
+        // Shrinks to fit a narrow window.
+        scale: item ? Math.min(1, (display.width - 2 * display.margin) / Math.max(1, item.implicitWidth)) : 1
+    }
+
+    ProgressBar {
+        id: bar
+
+        objectName: "progressBar"
+        value: display.progress
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: controlsLoader.top
+        anchors.margins: display.margin
+    }
+
+    Item {
+        id: upper
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+        anchors.margins: display.margin
+
+        Column {
+            id: labels
+
+            width: display.landscape ? upper.width * 0.3 : upper.width
+            y: display.landscape ? (upper.height - height) / 2 : 0
+            spacing: 4
+
+            Label {
+                objectName: "phaseLabel"
+                width: parent.width
+                text: display.phaseText
+                font.pixelSize: display.landscape ? 30 : 42
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                maximumLineCount: 1
+            }
+            Label {
+                objectName: "roundLabel"
+                width: parent.width
+                text: display.roundText
+                font.pixelSize: display.landscape ? 20 : 24
+                font.weight: Font.Medium
+                color: display.secondaryColor
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                maximumLineCount: 1
+            }
+        }
+
+        BigTimeText {
+            objectName: "bigTime"
+            x: display.landscape ? upper.width * 0.3 : 0
+            y: display.landscape ? 0 : labels.height
+            width: display.landscape ? upper.width * 0.7 : upper.width
+            height: display.landscape ? upper.height : upper.height - labels.height
+            text: display.timeText
+            color: display.Material.foreground
+        }
+
+        BrandMark {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+    }
+}

@@ -1,0 +1,320 @@
+#include "timer_screen.h"
+
+#include "app/router.h"
+#include "data/repositories/config_repository.h"
+#include "l10n/localizations.h"
+#include "logging.h"
+#include "logic/timer_controller.h"
+#include "providers/providers.h"
+#include "services/sound_manager.h"
+#include "timer_displays.h"
+#include "windows/virtual_camera.h"
+
+#include <QTimer>
+
+namespace {
+
+const AppLocalizations &texts()
+{
+    return *ProviderContainer::current()->read(localizationsProvider)->current();
+}
+
+} // namespace
+
+TimerScreen::TimerScreen(QObject *parent)
+    : QObject(parent)
+{
+    std::shared_ptr<PreferencesStore> store;
+    try {
+        store = ProviderContainer::current()->read(sharedPreferencesProvider);
+    } catch (const UnimplementedProviderError &) {
+        // No store: the sound manager keeps its initial settings.
+    }
+    m_sound = std::make_unique<SoundManager>(std::move(store));
+    connect(ProviderContainer::current()->read(localizationsProvider).get(),
+            &Localizations::currentChanged, this, &TimerScreen::displayChanged);
+}
+
+TimerScreen::~TimerScreen()
+{
+    if (m_controller) {
+        if (VirtualCamera::isSupported()) {
+            VirtualCamera::pushIdle();
+        }
+    }
+    applyScreenWake(false);
+    if (m_controller) {
+        m_controller->dispose();
+        m_controller.reset();
+    }
+    m_sound->dispose();
+}
+
+void TimerScreen::setConfigId(const QString &configId)
+{
+    if (m_opened) {
+        return;
+    }
+    m_opened = true;
+    m_configId = configId;
+    m_sound->init();
+
+    auto container = ProviderContainer::current();
+    const std::optional<TimerConfig> config =
+        container->read(configRepositoryProvider)->findById(configId);
+    if (!config) {
+        qCInfo(lcTimer) << "no configuration with id" << configId;
+        Q_EMIT displayChanged();
+        return;
+    }
+    // Recording is not driven from this screen yet, so a session never asks for it.
+    const auto onRecording = [](const RecordingCommand &) {};
+    const auto onSound = [this](SoundEvent event) {
+        switch (event) {
+        case SoundEvent::warning:
+            m_sound->playWarning();
+            break;
+        case SoundEvent::tick:
+            m_sound->playTick();
+            break;
+        case SoundEvent::alarm:
+            m_sound->playAlarm();
+            break;
+        }
+    };
+    m_controller = std::make_unique<TimerController>(*config, onRecording, onSound,
+                                                     container->read(clockProvider));
+    m_controller->setRecordingAllowed(false);
+    connect(m_controller.get(), &TimerController::stateChanged, this, &TimerScreen::onStateChanged);
+    Q_EMIT displayChanged();
+    // Once the first frame is up, the meeting sees the configuration's summary.
+    QTimer::singleShot(0, this, [this] {
+        if (m_controller) {
+            pushToVirtualCamera(m_controller->state());
+        }
+    });
+}
+
+void TimerScreen::onStateChanged()
+{
+    Q_EMIT displayChanged();
+    const TimerUiState &state = m_controller->state();
+    pushToVirtualCamera(state);
+    applyScreenWake(std::holds_alternative<TimerRunning>(state));
+}
+
+const TimerState *TimerScreen::timerState() const
+{
+    if (!m_controller) {
+        return nullptr;
+    }
+    const TimerUiState &state = m_controller->state();
+    if (const auto *standby = std::get_if<TimerStandby>(&state)) {
+        return &standby->state;
+    }
+    if (const auto *running = std::get_if<TimerRunning>(&state)) {
+        return &running->state;
+    }
+    return nullptr;
+}
+
+TimerScreen::View TimerScreen::view() const
+{
+    if (!m_controller) {
+        return Busy;
+    }
+    const TimerUiState &state = m_controller->state();
+    switch (state.index()) {
+    case 0:
+        return Ready;
+    case 1:
+        return Standby;
+    case 2:
+        return Running;
+    default:
+        return Finished;
+    }
+}
+
+QString TimerScreen::configName() const
+{
+    return m_controller ? m_controller->config().name : QString();
+}
+
+QStringList TimerScreen::readyLabels() const
+{
+    QStringList labels;
+    if (m_controller) {
+        for (const ReadyRow &row : readyRows(m_controller->config(), texts())) {
+            labels << row.first;
+        }
+    }
+    return labels;
+}
+
+QStringList TimerScreen::readyValues() const
+{
+    QStringList values;
+    if (m_controller) {
+        for (const ReadyRow &row : readyRows(m_controller->config(), texts())) {
+            values << row.second;
+        }
+    }
+    return values;
+}
+
+QString TimerScreen::phaseText() const
+{
+    const TimerState *state = timerState();
+    return state ? phaseLabel(state->phase, texts()) : QString();
+}
+
+QString TimerScreen::roundText() const
+{
+    const TimerState *state = timerState();
+    return state ? roundLabel(state->phase, texts()) : QString();
+}
+
+QString TimerScreen::timeText() const
+{
+    return formatTime(remainingSec());
+}
+
+int TimerScreen::remainingSec() const
+{
+    const TimerState *state = timerState();
+    return state ? state->remainingSec : 0;
+}
+
+double TimerScreen::progress() const
+{
+    if (view() == Standby) {
+        return 1.0;
+    }
+    const TimerState *state = timerState();
+    if (!state || state->totalSec < 1) {
+        return 0.0;
+    }
+    return std::clamp(double(state->remainingSec) / state->totalSec, 0.0, 1.0);
+}
+
+bool TimerScreen::paused() const
+{
+    const TimerState *state = timerState();
+    return state && state->isPaused;
+}
+
+TimerScreen::Warning TimerScreen::warning() const
+{
+    if (view() != Running) {
+        return NoWarning;
+    }
+    const int remaining = remainingSec();
+    if (remaining <= 3) {
+        return ThreeSeconds;
+    }
+    return remaining <= 10 ? TenSeconds : NoWarning;
+}
+
+void TimerScreen::goToTimer()
+{
+    if (view() == Ready) {
+        m_controller->goToTimer();
+    }
+}
+
+void TimerScreen::startTimer()
+{
+    if (view() == Standby && !m_starting) {
+        m_controller->start();
+    }
+}
+
+void TimerScreen::pauseResume()
+{
+    if (view() == Running) {
+        m_controller->pauseResume();
+    }
+}
+
+void TimerScreen::skip()
+{
+    if (view() == Running) {
+        m_controller->skip();
+    }
+}
+
+void TimerScreen::backToList()
+{
+    ProviderContainer::current()->read(routerProvider)->pop();
+}
+
+bool TimerScreen::activateShortcut(Shortcut shortcut)
+{
+    const View shown = view();
+    switch (shortcut) {
+    case SpaceKey:
+        if (shown == Standby) {
+            startTimer();
+            return true;
+        }
+        if (shown == Running) {
+            pauseResume();
+            return true;
+        }
+        return false;
+    case SkipKey:
+        if (shown == Running) {
+            skip();
+            return true;
+        }
+        return false;
+    case EnterKey:
+        if (shown == Ready) {
+            goToTimer();
+            return true;
+        }
+        if (shown == Finished) {
+            backToList();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool TimerScreen::prefersDarkInk(const QColor &themeOnSurface, const QColor &background)
+{
+    return contrastRatio(themeOnSurface, background) < contrastRatio(QColor(darkInk), background);
+}
+
+void TimerScreen::pushToVirtualCamera(const TimerUiState &state)
+{
+    if (!VirtualCamera::isSupported()) {
+        return;
+    }
+    const AppLocalizations &t = texts();
+    if (const auto *ready = std::get_if<TimerReady>(&state)) {
+        QStringList lines;
+        for (const ReadyRow &row : readyRows(ready->config, t)) {
+            lines << row.first + u"  " + row.second;
+        }
+        VirtualCamera::pushSummary(lines, ready->config.name);
+    } else if (const auto *standby = std::get_if<TimerStandby>(&state)) {
+        VirtualCamera::pushStandby(phaseLabel(standby->state.phase, t), standby->state.remainingSec,
+                                   roundLabel(standby->state.phase, t));
+    } else if (const auto *running = std::get_if<TimerRunning>(&state)) {
+        const TimerState &s = running->state;
+        const double elapsed =
+            s.totalSec < 1 ? 1.0 : 1.0 - double(s.remainingSec) / double(s.totalSec);
+        VirtualCamera::pushRunning(phaseLabel(s.phase, t), s.remainingSec, roundLabel(s.phase, t),
+                                   elapsed);
+    } else {
+        VirtualCamera::pushFinished(t.finishedTitle());
+    }
+}
+
+void TimerScreen::applyScreenWake(bool keepAwake)
+{
+    Q_UNUSED(keepAwake)
+}

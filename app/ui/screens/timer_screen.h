@@ -1,0 +1,106 @@
+#pragma once
+
+#include "data/models/timer_config.h"
+#include "data/models/timer_state.h"
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class SoundManager;
+class TimerController;
+
+/// State of the screen that runs one configuration: owns the session's controller and sound
+/// manager, turns the controller's state into what the displays draw, forwards cues to the sound
+/// manager and every state to the virtual camera. Both owned objects are disposed with it.
+class TimerScreen : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TimerScreenState)
+    Q_PROPERTY(QString configId READ configId WRITE setConfigId NOTIFY displayChanged)
+    Q_PROPERTY(View view READ view NOTIFY displayChanged)
+    Q_PROPERTY(QString configName READ configName NOTIFY displayChanged)
+    Q_PROPERTY(QStringList readyLabels READ readyLabels NOTIFY displayChanged)
+    Q_PROPERTY(QStringList readyValues READ readyValues NOTIFY displayChanged)
+    Q_PROPERTY(QString phaseText READ phaseText NOTIFY displayChanged)
+    Q_PROPERTY(QString roundText READ roundText NOTIFY displayChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY displayChanged)
+    Q_PROPERTY(int remainingSec READ remainingSec NOTIFY displayChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY displayChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY displayChanged)
+    Q_PROPERTY(bool starting READ starting NOTIFY displayChanged)
+    Q_PROPERTY(Warning warning READ warning NOTIFY displayChanged)
+
+public:
+    /// Which display the body shows.
+    enum View { Busy, Ready, Standby, Running, Finished };
+    Q_ENUM(View)
+    /// How close the running phase is to its end; the view colours the background by it.
+    enum Warning { NoWarning, TenSeconds, ThreeSeconds };
+    Q_ENUM(Warning)
+    /// The screen's keyboard shortcuts.
+    enum Shortcut { SpaceKey, SkipKey, EnterKey };
+    Q_ENUM(Shortcut)
+
+    explicit TimerScreen(QObject *parent = nullptr);
+    ~TimerScreen() override;
+
+    QString configId() const { return m_configId; }
+    /// Opens the screen on a configuration; only the first call counts.
+    void setConfigId(const QString &configId);
+
+    View view() const;
+    QString configName() const;
+    QStringList readyLabels() const;
+    QStringList readyValues() const;
+    QString phaseText() const;
+    QString roundText() const;
+    QString timeText() const;
+    int remainingSec() const;
+    /// The fraction the progress bar shows: 1 in standby, the remaining fraction while running
+    /// (0 for a phase without length).
+    double progress() const;
+    bool paused() const;
+    bool starting() const { return m_starting; }
+    Warning warning() const;
+
+    TimerController *controller() const { return m_controller.get(); }
+    SoundManager *sound() const { return m_sound.get(); }
+
+    Q_INVOKABLE void goToTimer();
+    Q_INVOKABLE void startTimer();
+    Q_INVOKABLE void pauseResume();
+    Q_INVOKABLE void skip();
+    /// Closes the screen (the way back to the list).
+    Q_INVOKABLE void backToList();
+    /// Carries out what a shortcut means in the current view; false when it means nothing here.
+    Q_INVOKABLE bool activateShortcut(TimerScreen::Shortcut shortcut);
+
+    /// Whether text on `background` reads better in the fixed dark ink than in the theme's
+    /// on-surface colour (WCAG 2 contrast ratio).
+    Q_INVOKABLE static bool prefersDarkInk(const QColor &themeOnSurface, const QColor &background);
+
+    /// The fixed ink used on the warning backgrounds when it reads better than the theme's.
+    static constexpr QRgb darkInk = 0xFF1D1B20;
+    static constexpr QRgb darkInkVariant = 0xFF49454E;
+
+Q_SIGNALS:
+    void displayChanged();
+
+private:
+    void onStateChanged();
+    void pushToVirtualCamera(const TimerUiState &state);
+    /// Keeps the display awake while a phase runs; the desktop needs nothing for that.
+    void applyScreenWake(bool keepAwake);
+    const TimerState *timerState() const;
+
+    QString m_configId;
+    bool m_opened = false;
+    bool m_starting = false;
+    std::unique_ptr<SoundManager> m_sound;
+    std::unique_ptr<TimerController> m_controller;
+};

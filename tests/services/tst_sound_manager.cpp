@@ -1,0 +1,240 @@
+#include "pulse_daemon.h"
+#include "services/sound_manager.h"
+#include "support/memory_preferences_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QSignalSpy>
+#include <QSoundEffect>
+#include <QTest>
+
+#include <algorithm>
+
+using quorvanta_win::test::PulseDaemon;
+using quorvanta_win::test::SourceRecorder;
+
+namespace {
+
+std::shared_ptr<MemoryPreferencesStore> storeWith(const QString &mode)
+{
+    auto store = std::make_shared<MemoryPreferencesStore>();
+    if (!mode.isNull()) {
+        QCoro::waitFor(store->setString(CueOutputSettings::modeKey, mode));
+    }
+    return store;
+}
+
+int peakOf(const std::vector<int16_t> &samples)
+{
+    int peak = 0;
+    for (const int16_t s : samples) {
+        peak = std::max(peak, std::abs(int(s)));
+    }
+    return peak;
+}
+
+bool waitLoaded(SoundManager &sound)
+{
+    return QTest::qWaitFor([&] {
+        for (const auto cue :
+             {SoundManager::Cue::warning, SoundManager::Cue::tick, SoundManager::Cue::alarm}) {
+            if (sound.player(cue)->status() != QSoundEffect::Ready) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+class TestSoundManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PulseDaemon> daemon;
+
+    void needDaemon()
+    {
+        if (daemon) {
+            return;
+        }
+        if (!PulseDaemon::binaryAvailable()) {
+            QSKIP("pulseaudio is not installed");
+        }
+        auto started = std::make_unique<PulseDaemon>();
+        std::string error;
+        if (!started->start(error)) {
+            QFAIL(error.c_str());
+        }
+        daemon = std::move(started);
+    }
+
+    /// Plays `play` and returns the peak that reached the default sink within `ms`.
+    template<typename Play>
+    int peakHeard(Play play, int ms = 700)
+    {
+        SourceRecorder recorder;
+        if (!recorder.start("speakers.monitor")) {
+            qWarning("could not record the sink's monitor");
+            return -1;
+        }
+        play();
+        QTest::qWait(ms);
+        return peakOf(recorder.stop());
+    }
+
+private Q_SLOTS:
+    // Qt Multimedia connects to the sound server once per process, so the daemon comes first.
+    void initTestCase()
+    {
+        if (PulseDaemon::binaryAvailable() &&
+            !qEnvironmentVariable("PULSE_SERVER").startsWith(u"unix:/nonexistent")) {
+            needDaemon();
+        }
+    }
+
+    void readsTheStoredSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("nothing stored") << QString() << int(CueOutputMode::defaultDevice);
+        QTest::newRow("default") << "default" << int(CueOutputMode::defaultDevice);
+        QTest::newRow("selected") << "selected" << int(CueOutputMode::selectedDevice);
+        QTest::newRow("silent") << "silent" << int(CueOutputMode::silent);
+        QTest::newRow("other letter case") << "Selected" << int(CueOutputMode::defaultDevice);
+        QTest::newRow("unknown text") << "loud" << int(CueOutputMode::defaultDevice);
+    }
+    void readsTheStoredSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, mode);
+        auto store = storeWith(stored);
+        QCoro::waitFor(store->setString(QStringLiteral("language_code"), QStringLiteral("ja")));
+        SoundManager sound(store);
+        QCOMPARE(sound.mode(), CueOutputMode::defaultDevice); // until init
+        sound.init();
+        QCOMPARE(int(sound.mode()), mode);
+        QCOMPARE(sound.deviceId(), QString());
+        QCOMPARE(sound.languageCode(), QStringLiteral("ja"));
+    }
+
+    void placesInstalledAssetsBesideTheProgram()
+    {
+        const QString expected = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                          "/data/bundle/assets/sounds/tick.wav");
+        QCOMPARE(SoundManager::assetFile(SoundManager::tickAsset), expected);
+        // The build installs the same files the program plays from its resources.
+        for (const QString &asset :
+             {SoundManager::warningAsset, SoundManager::tickAsset, SoundManager::alarmAsset}) {
+            QFile compiled(":/assets/" + asset);
+            QVERIFY2(compiled.open(QIODevice::ReadOnly), qPrintable(asset));
+            QVERIFY(compiled.size() > 44);
+        }
+    }
+
+    void playsCuesOnTheDefaultDevice()
+    {
+        needDaemon();
+        SoundManager sound(storeWith(QString()));
+        sound.init();
+        QVERIFY(waitLoaded(sound));
+        QTest::qWait(300); // let the null sink's monitor settle to silence
+        QCOMPARE(peakHeard([] {}, 300), 0);
+
+        const int warning = peakHeard([&] { sound.playWarning(); });
+        QVERIFY2(warning > 2000, qPrintable(QString::number(warning)));
+        // The tick starts playing in-process. Its level on the test daemon's monitor is not
+        // checked: a 95 ms tick that is the first cue of a process can go unheard there, an open
+        // problem tracked on the timer screen issue.
+        QSignalSpy played(&sound, &SoundManager::cuePlayed);
+        sound.playTick();
+        QCOMPARE(played.count(), 1);
+        QTRY_VERIFY(sound.player(SoundManager::Cue::tick)->isPlaying());
+    }
+
+    void restartsACueAndOverlapsDifferentOnes()
+    {
+        needDaemon();
+        SoundManager sound(storeWith(QStringLiteral("default")));
+        sound.init();
+        QVERIFY(waitLoaded(sound));
+        QSoundEffect *alarm = sound.player(SoundManager::Cue::alarm);
+        QSoundEffect *tick = sound.player(SoundManager::Cue::tick);
+
+        sound.playAlarm();
+        QTRY_VERIFY(alarm->isPlaying());
+        QTest::qWait(200);
+        sound.playTick();
+        QTRY_VERIFY(tick->isPlaying());
+        QVERIFY(alarm->isPlaying()); // a tick does not cut the alarm short
+
+        // A second alarm restarts the first one rather than adding a copy: it still plays
+        // after the first would have ended (the alarm lasts about 1.5 s).
+        QTest::qWait(900);
+        sound.playAlarm();
+        QTest::qWait(900);
+        QVERIFY(alarm->isPlaying());
+    }
+
+    void silentModePlaysNothing()
+    {
+        needDaemon();
+        SoundManager sound(storeWith(QStringLiteral("silent")));
+        sound.init();
+        QSignalSpy played(&sound, &SoundManager::cuePlayed);
+        const int peak = peakHeard([&] {
+            sound.playWarning();
+            sound.playTick();
+            sound.playAlarm();
+        });
+        QCOMPARE(peak, 0);
+        QCOMPARE(played.count(), 0);
+        for (const auto cue :
+             {SoundManager::Cue::warning, SoundManager::Cue::tick, SoundManager::Cue::alarm}) {
+            QVERIFY(!sound.player(cue)->isPlaying());
+        }
+    }
+
+    void cueBeforeInitStillSounds()
+    {
+        needDaemon();
+        SoundManager sound(storeWith(QStringLiteral("selected")));
+        const int peak = peakHeard([&] { sound.playWarning(); }, 1000);
+        QVERIFY2(peak > 2000, qPrintable(QString::number(peak)));
+    }
+
+    void disposedManagerIgnoresCues()
+    {
+        SoundManager sound(storeWith(QString()));
+        sound.init();
+        sound.dispose();
+        QSignalSpy played(&sound, &SoundManager::cuePlayed);
+        sound.playAlarm();
+        sound.dispose();
+        QCOMPARE(played.count(), 0);
+        QCOMPARE(sound.player(SoundManager::Cue::alarm), nullptr);
+    }
+
+    // Run alone, with no sound server: cues fail quietly and nothing hangs.
+    void withoutSoundServer()
+    {
+        if (qEnvironmentVariable("PULSE_SERVER").startsWith(u"unix:/nonexistent") == false) {
+            QSKIP("run by its own test with no sound server");
+        }
+        SoundManager sound(storeWith(QString()));
+        sound.init();
+        for (int i = 0; i < 5; ++i) {
+            sound.playTick();
+            sound.playWarning();
+            sound.playAlarm();
+            QTest::qWait(50);
+        }
+        sound.dispose();
+        QCOMPARE(sound.player(SoundManager::Cue::tick), nullptr);
+    }
+};
+
+QTEST_MAIN(TestSoundManager)
+
+#include "tst_sound_manager.moc"

@@ -1,0 +1,218 @@
+import QtQuick
+import QtTest
+import QtQuick.Controls.Material
+import Quorvanta
+import QuorvantaTest
+
+// A session run on screen with a fake clock, as a user runs it.
+TestCase {
+    id: testCase
+
+    name: "TimerScreen"
+    width: 480
+    height: 860
+    visible: true
+    when: windowShown
+
+    Component {
+        id: appRoot
+        AppRoot {
+            anchors.fill: parent
+        }
+    }
+
+    property var root
+
+    function record(id, fields) {
+        const base = {
+            id: id, name: "Session " + id, tableSize: 1, appealTimeSec: 60,
+            questionMode: "NONE", questionerCount: 0, timePerQuestionerSec: 0,
+            questionerBufferTimeSec: 0, sharedQuestionTimeSec: 0, bufferTimeSec: 0,
+            recordingEnabled: false
+        }
+        for (const key in fields)
+            base[key] = fields[key]
+        return base
+    }
+
+    function initTestCase() {
+        TestSupport.setSystemLanguages(["en-US"])
+        TestSupport.setStored("language_code", "en")
+        // Cues stay silent here; sound has its own tests.
+        TestSupport.setStored("windows_cue_output_mode", "silent")
+        TestSupport.useFakeClock()
+        TestSupport.saveRecord(record("plain", {}))
+        TestSupport.saveRecord(record("shared", {
+            name: "Shared", tableSize: 2, appealTimeSec: 20, questionMode: "SHARED",
+            sharedQuestionTimeSec: 15
+        }))
+        TestSupport.saveRecord(record("empty", { tableSize: 0 }))
+        root = appRoot.createObject(testCase)
+    }
+
+    function init() {
+        root.Material.theme = Material.Light
+        TestSupport.setLanguage("en")
+        Router.go("/")
+        tryCompare(root.stack, "depth", 1)
+    }
+
+    function openTimer(id) {
+        Router.push("/timer/" + id)
+        tryCompare(root.stack, "busy", false)
+        return root.stack.currentItem
+    }
+
+    function clickNamed(page, objectName) {
+        const button = findChild(page, objectName)
+        verify(button, objectName)
+        tryCompare(button, "visible", true)
+        mouseClick(button)
+    }
+
+    function bigTime(page) {
+        return findChild(page, "bigTime")
+    }
+
+    function sameColor(a, b) {
+        return Qt.colorEqual(a, b)
+    }
+
+    function test_countsDownWithColoursAndEnds() {
+        const page = openTimer("shared")
+        compare(findChild(page, "headerTitle").text, "Timer")
+        compare(findChild(page, "configName").text, "Shared")
+        compare(findChild(page, "readyLabel2").text, "Sets")
+        compare(findChild(page, "readyValue2").text, "2\u00d7")
+
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => bigTime(page) !== null)
+        compare(bigTime(page).text, "00:20")
+        compare(findChild(page, "phaseLabel").text, "Appeal Time")
+        compare(findChild(page, "roundLabel").text, "Round 1 / 2")
+
+        clickNamed(page, "startButton")
+        TestSupport.tick(1000)
+        compare(bigTime(page).text, "00:19")
+
+        const body = findChild(page, "timerBody")
+        const surface = body.color
+        TestSupport.tick(9000)
+        compare(bigTime(page).text, "00:10")
+        tryVerify(() => sameColor(body.color, "#A5D6A7"), 1000, "green at ten seconds")
+        TestSupport.tick(7000)
+        compare(bigTime(page).text, "00:03")
+        tryVerify(() => sameColor(body.color, "#FFD54F"), 1000, "amber at three seconds")
+
+        // Pause freezes the time, resume carries on from it.
+        clickNamed(page, "pauseButton")
+        compare(findChild(page, "pauseButton").text, "Resume")
+        TestSupport.tick(5000)
+        compare(bigTime(page).text, "00:03")
+        clickNamed(page, "pauseButton")
+        TestSupport.tick(100) // a resumed phase shows itself on the next tick
+        compare(findChild(page, "pauseButton").text, "Pause")
+
+        TestSupport.tick(3000)
+        compare(findChild(page, "phaseLabel").text, "Question Time")
+        compare(bigTime(page).text, "00:14") // 0.1 s into the 15 s phase
+        tryVerify(() => sameColor(body.color, surface), 1000, "surface again at the next phase")
+
+        // Skip through the rest; the last skip ends the session.
+        clickNamed(page, "skipButton")
+        compare(findChild(page, "roundLabel").text, "Round 2 / 2")
+        clickNamed(page, "skipButton")
+        clickNamed(page, "skipButton")
+        tryVerify(() => findChild(page, "finishedTitle") !== null)
+        compare(findChild(page, "finishedTitle").text, "Finished!")
+
+        clickNamed(page, "backToListButton")
+        tryCompare(Router, "currentLocation", "/")
+    }
+
+    function test_darkThemeTurnsTheInkDark() {
+        root.Material.theme = Material.Dark
+        const page = openTimer("plain")
+        clickNamed(page, "goToTimerButton")
+        clickNamed(page, "startButton")
+        const content = findChild(page, "timerContent")
+        const light = content.Material.foreground
+        verify(!sameColor(light, "#1D1B20"))
+
+        TestSupport.tick(50000)
+        tryVerify(() => sameColor(content.Material.foreground, "#1D1B20"), 1000)
+        compare(bigTime(page).text, "00:10")
+        clickNamed(page, "skipButton")
+        tryVerify(() => findChild(page, "finishedTitle") !== null)
+        tryVerify(() => sameColor(content.Material.foreground, light), 1000)
+    }
+
+    function test_keyboardDrivesTheSession() {
+        const page = openTimer("shared")
+        keyClick(Qt.Key_Space) // means nothing on the summary
+        verify(findChild(page, "goToTimerButton") !== null)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => findChild(page, "startButton") !== null)
+        keyClick(Qt.Key_Space)
+        tryVerify(() => findChild(page, "pauseButton") !== null)
+        keyClick(Qt.Key_Space)
+        compare(page.screen.paused, true)
+        keyClick(Qt.Key_Space)
+        TestSupport.tick(100)
+        compare(page.screen.paused, false)
+        keyClick(Qt.Key_Right)
+        compare(findChild(page, "phaseLabel").text, "Question Time")
+        keyClick(Qt.Key_N)
+        keyClick(Qt.Key_N)
+        keyClick(Qt.Key_N)
+        tryVerify(() => findChild(page, "backToListButton") !== null)
+        keyClick(Qt.Key_Return)
+        tryCompare(Router, "currentLocation", "/")
+    }
+
+    function test_unknownConfigurationShowsOnlyTheBusyIndicator() {
+        const page = openTimer("no-such-id")
+        compare(findChild(page, "busyIndicator").visible, true)
+        compare(findChild(page, "goToTimerButton"), null)
+        compare(findChild(page, "headerTitle").text, "Timer")
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Space)
+        compare(findChild(page, "busyIndicator").visible, true)
+    }
+
+    function test_emptyTableShowsFinished() {
+        const page = openTimer("empty")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => bigTime(page) !== null)
+        compare(findChild(page, "phaseLabel").text, "Finished")
+        compare(findChild(page, "roundLabel").text, "")
+        compare(bigTime(page).text, "00:00")
+    }
+
+    function test_japanese() {
+        TestSupport.setLanguage("ja")
+        const page = openTimer("shared")
+        compare(findChild(page, "headerTitle").text, "タイマー")
+        compare(findChild(page, "readyLabel0").text, "アピール時間")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => findChild(page, "phaseLabel") !== null)
+        compare(findChild(page, "phaseLabel").text, "アピールタイム")
+        compare(findChild(page, "roundLabel").text, "ラウンド 1 / 2")
+        // A language change redraws the open screen.
+        TestSupport.setLanguage("en")
+        compare(findChild(page, "phaseLabel").text, "Appeal Time")
+    }
+
+    // The digits fill their area but never overflow it, three-digit minutes included.
+    function test_bigTimeFits() {
+        const page = openTimer("plain")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => bigTime(page) !== null)
+        const digits = bigTime(page)
+        compare(digits.fontSize, Math.min(Math.max(digits.width / 3.3, 48), 0.9 * digits.height))
+        verify(digits.contentWidth <= digits.width + 0.5)
+        digits.text = "100:00"
+        verify(digits.effectiveFontSize < digits.fontSize)
+        verify(digits.contentWidth <= digits.width + 0.5, "three-digit minutes fit")
+    }
+}
