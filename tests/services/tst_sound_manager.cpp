@@ -142,15 +142,14 @@ private Q_SLOTS:
         QTest::qWait(300); // let the null sink's monitor settle to silence
         QCOMPARE(peakHeard([] {}, 300), 0);
 
+        // The tick first: as the very first sound of a process it must be heard too (a cue
+        // shorter than the sound server's start threshold used to be dropped whole).
+        QSignalSpy played(&sound, &SoundManager::cuePlayed);
+        const int tick = peakHeard([&] { sound.playTick(); });
+        QVERIFY2(tick > 2000, qPrintable(QString::number(tick)));
+        QCOMPARE(played.count(), 1);
         const int warning = peakHeard([&] { sound.playWarning(); });
         QVERIFY2(warning > 2000, qPrintable(QString::number(warning)));
-        // The tick starts playing in-process. Its level on the test daemon's monitor is not
-        // checked: a 95 ms tick that is the first cue of a process can go unheard there, an open
-        // problem tracked on the timer screen issue.
-        QSignalSpy played(&sound, &SoundManager::cuePlayed);
-        sound.playTick();
-        QCOMPARE(played.count(), 1);
-        QTRY_VERIFY(sound.player(SoundManager::Cue::tick)->isPlaying());
     }
 
     void restartsACueAndOverlapsDifferentOnes()

@@ -7,7 +7,8 @@ Standard library only. Every cue is synthesised from sine partials with soft att
 exponential decays, normalised to a fixed peak well below full scale (so nothing clips when a
 tick and the alarm overlap on one device), and written as 44.1 kHz mono 16-bit PCM WAV.
 
-  tick.wav     a short, dry wood-block-like blip at 1.2 kHz: the 3-2-1 countdown
+  tick.wav     a short, dry wood-block-like blip at 1.2 kHz: the 3-2-1 countdown (padded to
+               about 0.4 s with silence, see make_tick)
   warning.wav  a soft two-note chime, E5 then A5: ten seconds left
   alarm.wav    a rising bell arpeggio C5 E5 G5 landing on C6: time is up
 """
@@ -60,7 +61,11 @@ SOFT = ((1.0, 1.0), (2.0, 0.2), (3.0, 0.05))
 
 
 def make_tick():
-    return tone(1200, 0.09, 0.018, partials=((1.0, 1.0), (2.76, 0.25)), attack=0.002)
+    # The silence after the blip is deliberate: a sound player that waits for a minimum amount
+    # of audio before it starts a stream (Qt 6.4's PulseAudio output does) dropped the bare
+    # 95 ms tick whole when it was the first cue of a run.
+    blip = tone(1200, 0.09, 0.018, partials=((1.0, 1.0), (2.76, 0.25)), attack=0.002)
+    return blip + silence(0.3)
 
 
 def make_warning():
