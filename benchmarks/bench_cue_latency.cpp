@@ -33,12 +33,18 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
 
+    // The device list fills in once Qt's connection to the sound server is up.
     QAudioDevice monitor;
-    for (const QAudioDevice &device : QMediaDevices::audioInputs()) {
-        if (device.id().contains("speakers.monitor")) {
-            monitor = device;
-        }
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QAudioDevice &device : QMediaDevices::audioInputs()) {
+                if (device.id().contains("speakers.monitor")) {
+                    monitor = device;
+                }
+            }
+            return !monitor.isNull();
+        },
+        5000);
     if (monitor.isNull()) {
         std::fprintf(stderr, "the sink's monitor is not listed\n");
         return 1;
