@@ -28,6 +28,16 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString cueSoundOutput READ cueSoundOutput CONSTANT)
     Q_PROPERTY(QString cueSoundOutputHint READ cueSoundOutputHint CONSTANT)
     Q_PROPERTY(QString recordings READ recordings CONSTANT)
+    Q_PROPERTY(QString cueOutputIntro READ cueOutputIntro CONSTANT)
+    Q_PROPERTY(QString cueOutputMySpeakers READ cueOutputMySpeakers CONSTANT)
+    Q_PROPERTY(QString cueOutputMySpeakersSubtitle READ cueOutputMySpeakersSubtitle CONSTANT)
+    Q_PROPERTY(QString cueOutputNoSound READ cueOutputNoSound CONSTANT)
+    Q_PROPERTY(QString cueOutputNoSoundSubtitle READ cueOutputNoSoundSubtitle CONSTANT)
+    Q_PROPERTY(QString cueOutputPickDevice READ cueOutputPickDevice CONSTANT)
+    Q_PROPERTY(QString cueOutputDefaultDevice READ cueOutputDefaultDevice CONSTANT)
+    Q_PROPERTY(QString cueOutputTestSound READ cueOutputTestSound CONSTANT)
+    Q_PROPERTY(QString cueOutputNoteSpoken READ cueOutputNoteSpoken CONSTANT)
+    Q_PROPERTY(QString cueOutputNoteVirtualDevice READ cueOutputNoteVirtualDevice CONSTANT)
     Q_PROPERTY(QString joinMeeting READ joinMeeting CONSTANT)
     Q_PROPERTY(QString newConfigTooltip READ newConfigTooltip CONSTANT)
     Q_PROPERTY(QString noConfigs READ noConfigs CONSTANT)
@@ -115,6 +125,18 @@ public:
     virtual QString cueSoundOutput() const = 0;
     virtual QString cueSoundOutputHint() const = 0;
     virtual QString recordings() const = 0;
+
+    // Cue sound output
+    virtual QString cueOutputIntro() const = 0;
+    virtual QString cueOutputMySpeakers() const = 0;
+    virtual QString cueOutputMySpeakersSubtitle() const = 0;
+    virtual QString cueOutputNoSound() const = 0;
+    virtual QString cueOutputNoSoundSubtitle() const = 0;
+    virtual QString cueOutputPickDevice() const = 0;
+    virtual QString cueOutputDefaultDevice() const = 0;
+    virtual QString cueOutputTestSound() const = 0;
+    virtual QString cueOutputNoteSpoken() const = 0;
+    virtual QString cueOutputNoteVirtualDevice() const = 0;
 
     // Configuration list
     virtual QString joinMeeting() const = 0;

@@ -430,3 +430,60 @@ QString AppLocalizationsEn::readySetCount(int sets) const
 {
     return QStringLiteral("%1\u00d7").arg(sets);
 }
+
+QString AppLocalizationsEn::cueOutputIntro() const
+{
+    return QStringLiteral(
+        "Choose where the cue sounds are played. Your own speakers are fine for most cases.");
+}
+
+QString AppLocalizationsEn::cueOutputMySpeakers() const
+{
+    return QStringLiteral("My speakers");
+}
+
+QString AppLocalizationsEn::cueOutputMySpeakersSubtitle() const
+{
+    return QStringLiteral("The Windows default device");
+}
+
+QString AppLocalizationsEn::cueOutputNoSound() const
+{
+    return QStringLiteral("No sound");
+}
+
+QString AppLocalizationsEn::cueOutputNoSoundSubtitle() const
+{
+    return QStringLiteral("Rely on the colour change alone");
+}
+
+QString AppLocalizationsEn::cueOutputPickDevice() const
+{
+    return QStringLiteral("Pick a device (send to the meeting)");
+}
+
+QString AppLocalizationsEn::cueOutputDefaultDevice() const
+{
+    return QStringLiteral("Default device");
+}
+
+QString AppLocalizationsEn::cueOutputTestSound() const
+{
+    return QStringLiteral("Play a test sound");
+}
+
+QString AppLocalizationsEn::cueOutputNoteSpoken() const
+{
+    return QStringLiteral("* Picking a device does not silence your own speakers. The meeting "
+                          "hears spoken cues (\"Ten seconds left\", \"Time is up\"); the 3-2-1 "
+                          "countdown is not sent. Meeting apps strip out sounds that are not "
+                          "speech, which is why the meeting gets speech rather than beeps.");
+}
+
+QString AppLocalizationsEn::cueOutputNoteVirtualDevice() const
+{
+    return QStringLiteral(
+        "* To let the other participants hear the cue sounds, this PC needs a virtual audio device "
+        "(such as VB-CABLE), installed separately. Send the output to it, and pick its other end "
+        "as the microphone in the timer window. Without one, the cues stay on this PC.");
+}

@@ -27,6 +27,16 @@ public:
     QString cueSoundOutput() const override;
     QString cueSoundOutputHint() const override;
     QString recordings() const override;
+    QString cueOutputIntro() const override;
+    QString cueOutputMySpeakers() const override;
+    QString cueOutputMySpeakersSubtitle() const override;
+    QString cueOutputNoSound() const override;
+    QString cueOutputNoSoundSubtitle() const override;
+    QString cueOutputPickDevice() const override;
+    QString cueOutputDefaultDevice() const override;
+    QString cueOutputTestSound() const override;
+    QString cueOutputNoteSpoken() const override;
+    QString cueOutputNoteVirtualDevice() const override;
     QString joinMeeting() const override;
     QString newConfigTooltip() const override;
     QString noConfigs() const override;

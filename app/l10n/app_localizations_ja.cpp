@@ -430,3 +430,62 @@ QString AppLocalizationsJa::readySetCount(int sets) const
 {
     return QStringLiteral("%1回").arg(sets);
 }
+
+QString AppLocalizationsJa::cueOutputIntro() const
+{
+    return QStringLiteral(
+        "タイマーの合図音をどこから出すかを選べます。ふだんは手元のスピーカーで構いません。");
+}
+
+QString AppLocalizationsJa::cueOutputMySpeakers() const
+{
+    return QStringLiteral("手元のスピーカー");
+}
+
+QString AppLocalizationsJa::cueOutputMySpeakersSubtitle() const
+{
+    return QStringLiteral("Windows の既定のデバイス");
+}
+
+QString AppLocalizationsJa::cueOutputNoSound() const
+{
+    return QStringLiteral("鳴らさない");
+}
+
+QString AppLocalizationsJa::cueOutputNoSoundSubtitle() const
+{
+    return QStringLiteral("色の変化だけで伝えます");
+}
+
+QString AppLocalizationsJa::cueOutputPickDevice() const
+{
+    return QStringLiteral("デバイスを指定する（会議へ流す）");
+}
+
+QString AppLocalizationsJa::cueOutputDefaultDevice() const
+{
+    return QStringLiteral("既定のデバイス");
+}
+
+QString AppLocalizationsJa::cueOutputTestSound() const
+{
+    return QStringLiteral("テスト再生");
+}
+
+QString AppLocalizationsJa::cueOutputNoteSpoken() const
+{
+    return QStringLiteral(
+        "※ "
+        "デバイスを指定しても、手元のスピーカーからは今までどおり鳴ります。会議には「あと10秒です」"
+        "「時間です」が音声で流れます（3・2・1 "
+        "は流しません）。会議アプリは人の声でない音を消すため、ビープではなく音声にしています。");
+}
+
+QString AppLocalizationsJa::cueOutputNoteVirtualDevice() const
+{
+    return QStringLiteral(
+        "※ "
+        "合図音を会議の参加者にも聞かせたい場合は、このパソコンに仮想オーディオデバイス（VB-CABLE "
+        "など）が別途必要です。出力先にそれを選び、タイマーの窓のマイクに同じものの裏側を選んでくだ"
+        "さい。入れていない場合、合図音は手元だけで鳴ります。");
+}

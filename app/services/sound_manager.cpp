@@ -2,11 +2,23 @@
 
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
+#include "quorvanta_win/quorvanta_win.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
+
+namespace {
+
+QString &programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
 
 SoundManager::SoundManager(std::shared_ptr<PreferencesStore> store, QObject *parent)
     : QObject(parent)
@@ -68,8 +80,17 @@ void SoundManager::play(Cue cue)
     if (m_disposed || m_mode == CueOutputMode::silent) {
         return;
     }
-    // The chosen-device route goes through the native plug-in, which is not used from here yet:
-    // such a cue is heard on the default device like any other.
+    if (m_mode == CueOutputMode::selectedDevice) {
+        const QString asset = assetName(cue);
+        // The countdown stays with the organiser: only words are sent to the meeting.
+        std::optional<QString> spoken;
+        if (cue != Cue::tick) {
+            spoken = voiceFile(asset).value_or(assetFile(asset));
+        }
+        sendToDevices(assetFile(asset), std::move(spoken), m_deviceId);
+        Q_EMIT cuePlayed(cue);
+        return;
+    }
     QSoundEffect *player = m_players.at(int(cue));
     if (player->source().isEmpty()) {
         // Raised before init: load on demand so that the cue still sounds.
@@ -78,6 +99,38 @@ void SoundManager::play(Cue cue)
     player->stop();
     player->play();
     Q_EMIT cuePlayed(cue);
+}
+
+QCoro::Task<> SoundManager::sendToDevices(QString assetPath, std::optional<QString> spokenPath,
+                                          QString deviceId)
+{
+    // Static on purpose: the manager may be gone by the time the plug-in answers.
+    const auto local = co_await QuorvantaWin::playCue(assetPath, QString());
+    if (!local) {
+        qCDebug(lcSound) << "cue not played:" << local.error().toString();
+        co_return;
+    }
+    if (!spokenPath) {
+        co_return;
+    }
+    const auto remote = co_await QuorvantaWin::playCue(*spokenPath, deviceId);
+    if (!remote) {
+        qCDebug(lcSound) << "spoken cue not played:" << remote.error().toString();
+    }
+}
+
+std::optional<QString> SoundManager::voiceFile(const QString &assetName) const
+{
+    const QString fileName = assetName.mid(assetName.lastIndexOf(u'/') + 1);
+    // Only an explicit English choice speaks English; a stored empty code (follow the system)
+    // and no stored code both get the Japanese voice, whatever the interface shows.
+    const QString language =
+        m_languageCode == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("ja");
+    const QString path = voiceCueFile(language, fileName);
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
+    return path;
 }
 
 void SoundManager::dispose()
@@ -95,8 +148,24 @@ void SoundManager::dispose()
 
 QString SoundManager::assetFile(const QString &assetName)
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u"/data/" +
-                                    assetBundleFolder + u"/assets/" + assetName);
+    return QDir::toNativeSeparators(programFolder() + u"/data/" + assetBundleFolder + u"/assets/" +
+                                    assetName);
+}
+
+QString SoundManager::voiceCueFile(const QString &language, const QString &fileName)
+{
+    return QDir::toNativeSeparators(programFolder() + u"/voice_cues/" + language + u'/' + fileName);
+}
+
+QString SoundManager::programFolder()
+{
+    const QString &folder = programFolderOverride();
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+void SoundManager::setProgramFolderForTesting(const QString &folder)
+{
+    programFolderOverride() = folder;
 }
 
 QString SoundManager::assetUrl(const QString &assetName)

@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <array>
 #include <memory>
+#include <optional>
 
 class PreferencesStore;
 class QSoundEffect;
@@ -14,9 +17,12 @@ class QSoundEffect;
 /// Plays the three cues of a running timer. One per timer screen visit: the screen creates it,
 /// starts `init`, and disposes it when it goes away.
 ///
-/// Every cue kind has its own preloaded in-process player, so a cue raised again restarts its own
-/// sound while different cues overlap. Nothing here ever reports a failure: a missing asset or an
-/// audio device that cannot be opened ends in silence for that cue.
+/// On the default device every cue kind has its own preloaded in-process player, so a cue raised
+/// again restarts its own sound while different cues overlap. With a chosen device, each cue goes
+/// to the native plug-in instead: the asset to the default device, and the warning and the alarm
+/// also as spoken words to the chosen device (the meeting's microphone, typically). Nothing here
+/// ever reports a failure: a missing file or a device that cannot be opened ends in silence for
+/// that cue.
 class SoundManager : public QObject
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ public:
     ~SoundManager() override;
 
     /// Reads the cue output mode, device id and language once, then loads the three assets.
+    /// A later change of the stored choice takes effect with the next SoundManager.
     /// Until then the mode is the default device.
     void init();
 
@@ -56,6 +63,14 @@ public:
     /// The path of an asset's installed copy: the executable's folder, "data", the bundle folder,
     /// "assets", then the asset name, with native separators. Existence is not checked.
     static QString assetFile(const QString &assetName);
+    /// The installed spoken cue for `fileName` ("warning.wav", "alarm.wav") in `language`: the
+    /// executable's folder, "voice_cues", the language, the file name. Existence is not checked.
+    static QString voiceCueFile(const QString &language, const QString &fileName);
+
+    /// The folder the installed files are found beside: the executable's, unless a test set
+    /// another one. An empty folder restores the executable's.
+    static QString programFolder();
+    static void setProgramFolderForTesting(const QString &folder);
     /// The in-process player's source for an asset: the copy compiled into the program.
     static QString assetUrl(const QString &assetName);
 
@@ -67,6 +82,11 @@ Q_SIGNALS:
 
 private:
     void play(Cue cue);
+    /// The spoken version of a cue in the interface language, when it is installed.
+    std::optional<QString> voiceFile(const QString &assetName) const;
+    /// The default device first, then the chosen one; a failed first request skips the second.
+    static QCoro::Task<> sendToDevices(QString assetPath, std::optional<QString> spokenPath,
+                                       QString deviceId);
 
     std::shared_ptr<PreferencesStore> m_store;
     std::array<QSoundEffect *, 3> m_players{};

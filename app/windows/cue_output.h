@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/repositories/preferences_store.h"
+#include "quorvanta_win/quorvanta_win.h"
+
+#include <QList>
 #include <QString>
 
-class PreferencesStore;
+#include <QCoro/QCoroTask>
 
 /// Where the timer's cue sounds go. The numeric order is the index the cue output screen uses.
 enum class CueOutputMode {
@@ -11,7 +15,8 @@ enum class CueOutputMode {
     silent,         ///< no cue sound at all
 };
 
-/// Reads the stored cue output choice. Stateless; every operation takes the store.
+/// The stored cue output choice, and the devices it can name. Stateless; every operation takes
+/// the store.
 class CueOutputSettings
 {
 public:
@@ -25,4 +30,16 @@ public:
     static CueOutputMode modeOf(const PreferencesStore &store);
     /// The chosen device's identifier, empty when none was stored.
     static QString deviceIdOf(const PreferencesStore &store);
+
+    /// Stores "default"; the stored device id stays for a later choice.
+    static QCoro::Task<PreferencesStore::WriteStatus> setDefault(PreferencesStore &store);
+    /// Stores "selected", then `id`, one write after the other. The first failed write is the
+    /// result.
+    static QCoro::Task<PreferencesStore::WriteStatus> setDevice(PreferencesStore &store,
+                                                                QString id);
+    /// Stores "silent"; the stored device id stays for a later choice.
+    static QCoro::Task<PreferencesStore::WriteStatus> setSilent(PreferencesStore &store);
+
+    /// The output devices the plug-in lists, in its order; empty when it cannot be asked.
+    static QCoro::Task<QList<AudioOutput>> outputs();
 };

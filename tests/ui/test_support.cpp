@@ -4,10 +4,17 @@
 #include "l10n/locale_notifier.h"
 #include "logic/clock.h"
 #include "providers/providers.h"
+#include "quorvanta_win/channel_host.h"
+#include "quorvanta_win/quorvanta_win.h"
+#include "services/sound_manager.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 
 #include <QJsonObject>
+
+#ifdef QUORVANTA_FAKE_PLUGIN
+#include "fake_plugin.h"
+#endif
 
 #include <QCoro/QCoroTask>
 
@@ -17,7 +24,10 @@ TestSupport::TestSupport(QObject *parent)
     reset();
 }
 
-TestSupport::~TestSupport() = default;
+TestSupport::~TestSupport()
+{
+    QuorvantaWin::setChannelHost(nullptr);
+}
 
 void TestSupport::reset()
 {
@@ -108,4 +118,55 @@ void TestSupport::tick(int ms)
         m_clock->tick(step);
         ms -= step;
     }
+}
+
+bool TestSupport::useFakePlugin(const QVariantList &outputs)
+{
+#ifdef QUORVANTA_FAKE_PLUGIN
+    using quorvanta::embedding::Value;
+    FakePlugin::reset();
+    m_channelHost = std::make_unique<ChannelHost>();
+    m_channelHost->registerPlugin(&FakePlugin::registerWithRegistrar);
+    QuorvantaWin::setChannelHost(m_channelHost.get());
+    quorvanta::embedding::ValueList list;
+    for (const QVariant &output : outputs) {
+        const QVariantMap map = output.toMap();
+        list.emplace_back(quorvanta::embedding::ValueMap{
+            {Value("id"), Value(map.value("id").toString().toStdString())},
+            {Value("name"), Value(map.value("name").toString().toStdString())},
+            {Value("isDefault"), Value(map.value("isDefault").toBool())},
+        });
+    }
+    FakePlugin::setSuccess("listAudioOutputs", Value(std::move(list)));
+    return true;
+#else
+    Q_UNUSED(outputs);
+    return false;
+#endif
+}
+
+QVariantList TestSupport::cueRequests() const
+{
+    QVariantList requests;
+#ifdef QUORVANTA_FAKE_PLUGIN
+    for (const auto &call : FakePlugin::calls()) {
+        if (call.method != "playCue") {
+            continue;
+        }
+        QVariantMap request;
+        for (const char *key : {"path", "deviceId"}) {
+            const auto *value = call.arguments.find(key);
+            const auto *text = value ? value->getIf<std::string>() : nullptr;
+            request.insert(QString::fromLatin1(key),
+                           text ? QString::fromStdString(*text) : QVariant());
+        }
+        requests.append(request);
+    }
+#endif
+    return requests;
+}
+
+QString TestSupport::assetFile(const QString &assetName) const
+{
+    return SoundManager::assetFile(assetName);
 }

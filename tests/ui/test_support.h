@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ChannelHost;
 class FakeClock;
 class MemoryPreferencesStore;
 class ProviderContainer;
@@ -39,9 +40,16 @@ public:
     Q_INVOKABLE void useFakeClock();
     /// Advances the fake clock by `ms` and fires its timers, in steps of at most 100 ms.
     Q_INVOKABLE void tick(int ms = 100);
+    /// Puts a plug-in that records its calls behind the plug-in client; it lists `outputs`
+    /// (maps with "id", "name", "isDefault"). False where no fake plug-in is built.
+    Q_INVOKABLE bool useFakePlugin(const QVariantList &outputs);
+    /// The playCue requests the fake plug-in received: maps with "path" and "deviceId".
+    Q_INVOKABLE QVariantList cueRequests() const;
+    Q_INVOKABLE QString assetFile(const QString &assetName) const;
 
 private:
     std::shared_ptr<MemoryPreferencesStore> m_store;
     std::unique_ptr<ProviderContainer> m_container;
     std::shared_ptr<FakeClock> m_clock;
+    std::unique_ptr<ChannelHost> m_channelHost;
 };
