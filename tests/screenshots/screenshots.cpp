@@ -136,6 +136,8 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("list-portrait"), portrait);
     router->push(QStringLiteral("/settings"));
     shoot(QStringLiteral("settings"), landscape);
+    router->push(QStringLiteral("/cue-output"));
+    shoot(QStringLiteral("cue-output"), landscape);
     router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/edit/b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b01"));
     shoot(QStringLiteral("edit"), QSize(1280, 1100));
