@@ -1,7 +1,7 @@
 // Prints the delay from a raised cue to its sound: a private PulseAudio daemon with a null sink
-// as the default device, the sound manager playing in-process, and the sink's monitor captured
-// with a small buffer. The onset is placed inside the captured chunk, so the figure is the time
-// the sound reached the sink (plus at most one capture period).
+// as the default device, the sound manager playing in-process, and the sink's monitor polled
+// with the plug-in's capture code in 10 ms fragments. The figure is the time until the first
+// loud sample is read back, so it includes up to one capture fragment.
 //
 //   bench_cue_latency [trials, default 30]
 
@@ -9,14 +9,17 @@
 #include "services/sound_manager.h"
 #include "support/memory_preferences_store.h"
 
-#include <QAudioDevice>
-#include <QAudioSource>
+#include "linux/pulse/pulse_capture.h"
+
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTest>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,29 +36,13 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
 
-    // The device list fills in once Qt's connection to the sound server is up.
-    QAudioDevice monitor;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (const QAudioDevice &device : QMediaDevices::audioInputs()) {
-                if (device.id().contains("speakers.monitor")) {
-                    monitor = device;
-                }
-            }
-            return !monitor.isNull();
-        },
-        5000);
-    if (monitor.isNull()) {
-        std::fprintf(stderr, "the sink's monitor is not listed\n");
+    // The sink's monitor, read with the plug-in's own capture code (float32, 10 ms fragments).
+    auto devices = quorvanta_win::pulse::PulseCaptureDevices::connect();
+    auto monitor = devices ? devices->openSource("speakers.monitor", true) : nullptr;
+    if (!monitor) {
+        std::fprintf(stderr, "cannot capture the sink's monitor\n");
         return 1;
     }
-    QAudioFormat format;
-    format.setSampleRate(48000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    QAudioSource source(monitor, format);
-    source.setBufferSize(48000 * 2 / 100); // 10 ms
-    QIODevice *input = source.start();
 
     SoundManager sound(std::make_shared<MemoryPreferencesStore>());
     sound.init();
@@ -66,36 +53,40 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 raisedNs = -1;
+    using Clock = std::chrono::steady_clock;
     std::vector<double> latencies;
-    QObject::connect(input, &QIODevice::readyRead, [&] {
-        const qint64 arrived = clock.nsecsElapsed();
-        const QByteArray data = input->readAll();
-        if (raisedNs < 0) {
-            return;
-        }
-        const auto *samples = reinterpret_cast<const int16_t *>(data.constData());
-        const qsizetype count = data.size() / 2;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (std::abs(int(samples[i])) > 300) {
-                const double after = double(count - i) / 48000.0 * 1e9;
-                latencies.push_back((double(arrived - raisedNs) - after) / 1e6);
-                raisedNs = -1;
-                return;
-            }
-        }
-    });
-
     for (int trial = 0; trial < trials; ++trial) {
-        QTest::qWait(400); // the previous tick has ended
-        raisedNs = clock.nsecsElapsed();
+        // Ticks come a second apart; the monitor is drained meanwhile so it never overruns.
+        const auto waitUntil = Clock::now() + std::chrono::seconds(1);
+        while (Clock::now() < waitUntil) {
+            QCoreApplication::processEvents();
+            monitor->readAvailable([](const quorvanta_win::CapturePacket &) {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto raised = Clock::now();
         sound.playTick();
-        if (!QTest::qWaitFor([&] { return raisedNs < 0; }, 2000)) {
+        bool heard = false;
+        while (!heard && Clock::now() - raised < std::chrono::seconds(2)) {
+            QCoreApplication::processEvents();
+            monitor->readAvailable([&](const quorvanta_win::CapturePacket &packet) {
+                if (packet.silent || !packet.data) {
+                    return;
+                }
+                const size_t values = size_t{packet.frames} * monitor->channels();
+                for (size_t i = 0; i < values && !heard; ++i) {
+                    float v;
+                    std::memcpy(&v, packet.data + i * sizeof v, sizeof v);
+                    heard = std::fabs(v) > 0.1f;
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (heard) {
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - raised).count());
+        } else {
             std::fprintf(stderr, "trial %d: nothing reached the sink\n", trial);
         }
-        raisedNs = -1;
     }
     if (latencies.empty()) {
         std::fprintf(stderr, "no cue reached the sink\n");
