@@ -91,12 +91,19 @@ void SoundManager::play(Cue cue)
         Q_EMIT cuePlayed(cue);
         return;
     }
-    QSoundEffect *player = m_players.at(int(cue));
+    QSoundEffect *&player = m_players.at(int(cue));
     if (player->source().isEmpty()) {
         // Raised before init: load on demand so that the cue still sounds.
         player->setSource(QUrl(assetUrl(assetName(cue))));
     }
+    // Every cue gets a fresh effect on the already loaded sample (Qt shares it between effects):
+    // with Qt 6.4 on PulseAudio an effect played again and again falls silent after a few plays.
+    // Raising a cue again still cuts its previous sound short, and other cues go on sounding.
+    auto *fresh = new QSoundEffect(this);
+    fresh->setSource(player->source());
     player->stop();
+    player->deleteLater();
+    player = fresh;
     player->play();
     Q_EMIT cuePlayed(cue);
 }

@@ -57,7 +57,8 @@ public:
     QString deviceId() const { return m_deviceId; }
     QString languageCode() const { return m_languageCode; }
 
-    /// The in-process player of a cue, for tests; null once disposed.
+    /// The in-process effect of a cue (the one last raised, or the preloaded one), for tests;
+    /// replaced on every play, null once disposed.
     QSoundEffect *player(Cue cue) const;
 
     /// The path of an asset's installed copy: the executable's folder, "data", the bundle folder,

@@ -152,28 +152,61 @@ private Q_SLOTS:
         QVERIFY2(warning > 2000, qPrintable(QString::number(warning)));
     }
 
+    void everyTickOfASessionIsHeard()
+    {
+        // A long session raises the same cue again and again; each one must reach the device
+        // (an effect reused for every play fell silent after a few with Qt 6.4 on PulseAudio).
+        needDaemon();
+        SoundManager sound(storeWith(QStringLiteral("default")));
+        sound.init();
+        QVERIFY(waitLoaded(sound));
+        SourceRecorder recorder;
+        QVERIFY(recorder.start("speakers.monitor"));
+        constexpr int ticks = 12;
+        for (int i = 0; i < ticks; ++i) {
+            sound.playTick();
+            QTest::qWait(600);
+        }
+        const std::vector<int16_t> samples = recorder.stop();
+        // Count onsets: a loud sample after at least 100 ms (at 16 kHz) of quiet.
+        int onsets = 0;
+        int quiet = 1600;
+        for (const int16_t s : samples) {
+            if (std::abs(int(s)) > 2000) {
+                if (quiet >= 1600) {
+                    ++onsets;
+                }
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        QCOMPARE(onsets, ticks);
+    }
+
     void restartsACueAndOverlapsDifferentOnes()
     {
         needDaemon();
         SoundManager sound(storeWith(QStringLiteral("default")));
         sound.init();
         QVERIFY(waitLoaded(sound));
-        QSoundEffect *alarm = sound.player(SoundManager::Cue::alarm);
-        QSoundEffect *tick = sound.player(SoundManager::Cue::tick);
+        // Each cue sounds on an effect of its own, so look it up after raising it.
+        const auto alarm = [&] { return sound.player(SoundManager::Cue::alarm); };
+        const auto tick = [&] { return sound.player(SoundManager::Cue::tick); };
 
         sound.playAlarm();
-        QTRY_VERIFY(alarm->isPlaying());
+        QTRY_VERIFY(alarm()->isPlaying());
         QTest::qWait(200);
         sound.playTick();
-        QTRY_VERIFY(tick->isPlaying());
-        QVERIFY(alarm->isPlaying()); // a tick does not cut the alarm short
+        QTRY_VERIFY(tick()->isPlaying());
+        QVERIFY(alarm()->isPlaying()); // a tick does not cut the alarm short
 
         // A second alarm restarts the first one rather than adding a copy: it still plays
         // after the first would have ended (the alarm lasts about 1.5 s).
         QTest::qWait(900);
         sound.playAlarm();
         QTest::qWait(900);
-        QVERIFY(alarm->isPlaying());
+        QVERIFY(alarm()->isPlaying());
     }
 
     void silentModePlaysNothing()
