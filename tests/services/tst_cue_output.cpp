@@ -3,6 +3,8 @@
 // private PulseAudio daemon's two null sinks actually receive from the real plug-in.
 
 #include "fake_plugin.h"
+#include "logic/clock.h"
+#include "logic/timer_controller.h"
 #include "pulse_daemon.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
@@ -97,6 +99,36 @@ int peakOf(const std::vector<int16_t> &samples)
         peak = std::max(peak, std::abs(int(s)));
     }
     return peak;
+}
+
+/// The loud stretches of a recording, each as its length in seconds: 10 ms windows above the
+/// threshold, a stretch ending after 400 ms of quiet (the pauses between spoken words are shorter).
+std::vector<double> loudStretches(const std::vector<int16_t> &samples, int threshold = 1000)
+{
+    constexpr size_t window = 160;
+    constexpr int quietWindows = 40;
+    std::vector<double> stretches;
+    long first = -1;
+    long last = -1;
+    int quiet = 0;
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        const auto [lo, hi] = std::minmax_element(samples.begin() + long(start),
+                                                  samples.begin() + long(start + window));
+        if (std::max(-int(*lo), int(*hi)) > threshold) {
+            if (first < 0) {
+                first = long(start);
+            }
+            last = long(start + window);
+            quiet = 0;
+        } else if (first >= 0 && ++quiet >= quietWindows) {
+            stretches.push_back(double(last - first) / 16000.0);
+            first = -1;
+        }
+    }
+    if (first >= 0) {
+        stretches.push_back(double(last - first) / 16000.0);
+    }
+    return stretches;
 }
 
 /// The sounding length of a 16-bit mono WAV file, measured like loudSpan at the file's own rate.
@@ -415,6 +447,75 @@ private Q_SLOTS:
         const int speakersPeak = peakOf(ticksOnSpeakers.stop());
         QCOMPARE(cablePeak, 0);
         QVERIFY2(speakersPeak > 2000, qPrintable(QString::number(speakersPeak)));
+        host.reset();
+    }
+
+    // What a meeting hears of a real 15-second phase on the real clock, with the cable chosen:
+    // "Ten seconds left" and "Time is up", and nothing else (no ticks).
+    void aRunningPhaseSpeaksIntoTheMeeting()
+    {
+        if (!PulseDaemon::binaryAvailable()) {
+            QSKIP("pulseaudio is not installed");
+        }
+        PulseDaemon daemon;
+        std::string error;
+        QVERIFY2(daemon.start(error), error.c_str());
+        host = std::make_unique<ChannelHost>();
+        QVERIFY(host->registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar));
+        QuorvantaWin::setChannelHost(host.get());
+        SoundManager::setProgramFolderForTesting(QStringLiteral(QUORVANTA_PROGRAM_FOLDER));
+
+        auto store = std::make_shared<MemoryPreferencesStore>();
+        QCoro::waitFor(store->setString("language_code", "en"));
+        QCoro::waitFor(CueOutputSettings::setDevice(*store, QStringLiteral("cable")));
+        SoundManager sound(store);
+        sound.init();
+
+        const TimerConfig config{.id = QStringLiteral("p"),
+                                 .name = QStringLiteral("One phase"),
+                                 .tableSize = 1,
+                                 .appealTimeSec = 15,
+                                 .questionMode = QuestionMode::none,
+                                 .questionerCount = 0,
+                                 .timePerQuestionerSec = 0,
+                                 .questionerBufferTimeSec = 0,
+                                 .sharedQuestionTimeSec = 0,
+                                 .bufferTimeSec = 0,
+                                 .recordingEnabled = false};
+        TimerController controller(
+            config, [](const RecordingCommand &) {},
+            [&](SoundEvent event) {
+                switch (event) {
+                case SoundEvent::warning:
+                    sound.playWarning();
+                    break;
+                case SoundEvent::tick:
+                    sound.playTick();
+                    break;
+                case SoundEvent::alarm:
+                    sound.playAlarm();
+                    break;
+                }
+            },
+            std::make_shared<SystemClock>());
+
+        SourceRecorder onCable;
+        QVERIFY(onCable.start("cable.monitor"));
+        controller.goToTimer();
+        controller.start();
+        QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<TimerFinished>(controller.state()), 20'000);
+        QTest::qWait(2500); // the alarm's words are still being spoken
+        const auto stretches = loudStretches(onCable.stop());
+
+        const double warning = fileSpan(SoundManager::voiceCueFile("en", "warning.wav"));
+        const double alarm = fileSpan(SoundManager::voiceCueFile("en", "alarm.wav"));
+        QString heard;
+        for (const double s : stretches) {
+            heard += QString::number(s, 'f', 2) + u' ';
+        }
+        QVERIFY2(stretches.size() == 2, qPrintable(heard));
+        QVERIFY2(std::abs(stretches[0] - warning) < 0.25, qPrintable(heard));
+        QVERIFY2(std::abs(stretches[1] - alarm) < 0.25, qPrintable(heard));
         host.reset();
     }
 };
