@@ -161,6 +161,19 @@ class TestCueOutput : public QObject
     QTemporaryDir programFolder;
 
     /// A program folder whose voice_cues hold the given languages (files with dummy content).
+    // The real plug-in, registered as the program registers it, playing the files the build
+    // placed beside the program.
+    bool useRealPlugin()
+    {
+        host = std::make_unique<ChannelHost>();
+        if (!host->registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar)) {
+            return false;
+        }
+        QuorvantaWin::setChannelHost(host.get());
+        SoundManager::setProgramFolderForTesting(QStringLiteral(QUORVANTA_PROGRAM_FOLDER));
+        return true;
+    }
+
     void installVoices(const QStringList &languages)
     {
         QDir(programFolder.path()).removeRecursively();
@@ -391,10 +404,7 @@ private Q_SLOTS:
         PulseDaemon daemon;
         std::string error;
         QVERIFY2(daemon.start(error), error.c_str());
-        host = std::make_unique<ChannelHost>();
-        QVERIFY(host->registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar));
-        QuorvantaWin::setChannelHost(host.get());
-        SoundManager::setProgramFolderForTesting(QStringLiteral(QUORVANTA_PROGRAM_FOLDER));
+        QVERIFY(useRealPlugin());
 
         const auto outputs = QCoro::waitFor(CueOutputSettings::outputs());
         const auto cable = std::find_if(outputs.begin(), outputs.end(),
@@ -460,10 +470,7 @@ private Q_SLOTS:
         PulseDaemon daemon;
         std::string error;
         QVERIFY2(daemon.start(error), error.c_str());
-        host = std::make_unique<ChannelHost>();
-        QVERIFY(host->registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar));
-        QuorvantaWin::setChannelHost(host.get());
-        SoundManager::setProgramFolderForTesting(QStringLiteral(QUORVANTA_PROGRAM_FOLDER));
+        QVERIFY(useRealPlugin());
 
         auto store = std::make_shared<MemoryPreferencesStore>();
         QCoro::waitFor(store->setString("language_code", "en"));
