@@ -75,7 +75,7 @@ QSoundEffect *SoundManager::player(Cue cue) const
     return m_players.at(int(cue));
 }
 
-void SoundManager::play(Cue cue)
+void SoundManager::play(SoundEvent cue)
 {
     if (m_disposed || m_mode == CueOutputMode::silent) {
         return;

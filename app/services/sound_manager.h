@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/models/timer_state.h"
+
 #include "windows/cue_output.h"
 
 #include <QObject>
@@ -28,7 +30,8 @@ class SoundManager : public QObject
     Q_OBJECT
 
 public:
-    enum class Cue { warning, tick, alarm };
+    /// The cues are the session's sound events.
+    using Cue = SoundEvent;
 
     static inline const QString warningAsset = QStringLiteral("sounds/warning.wav");
     static inline const QString tickAsset = QStringLiteral("sounds/tick.wav");
@@ -49,6 +52,8 @@ public:
     void playWarning() { play(Cue::warning); }
     void playTick() { play(Cue::tick); }
     void playAlarm() { play(Cue::alarm); }
+    /// Plays the cue of a sound event as the timer raises it.
+    void play(SoundEvent event);
 
     /// Releases the warning, tick and alarm players, in that order. Later plays do nothing.
     void dispose();
@@ -82,7 +87,6 @@ Q_SIGNALS:
     void cuePlayed(SoundManager::Cue cue);
 
 private:
-    void play(Cue cue);
     /// The spoken version of a cue in the interface language, when it is installed.
     std::optional<QString> voiceFile(const QString &assetName) const;
     /// The default device first, then the chosen one; a failed first request skips the second.

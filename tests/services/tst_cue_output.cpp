@@ -490,20 +490,7 @@ private Q_SLOTS:
                                  .bufferTimeSec = 0,
                                  .recordingEnabled = false};
         TimerController controller(
-            config, [](const RecordingCommand &) {},
-            [&](SoundEvent event) {
-                switch (event) {
-                case SoundEvent::warning:
-                    sound.playWarning();
-                    break;
-                case SoundEvent::tick:
-                    sound.playTick();
-                    break;
-                case SoundEvent::alarm:
-                    sound.playAlarm();
-                    break;
-                }
-            },
+            config, [](const RecordingCommand &) {}, [&](SoundEvent event) { sound.play(event); },
             std::make_shared<SystemClock>());
 
         SourceRecorder onCable;

@@ -69,19 +69,7 @@ void TimerScreen::setConfigId(const QString &configId)
     }
     // Recording is not driven from this screen yet, so a session never asks for it.
     const auto onRecording = [](const RecordingCommand &) {};
-    const auto onSound = [this](SoundEvent event) {
-        switch (event) {
-        case SoundEvent::warning:
-            m_sound->playWarning();
-            break;
-        case SoundEvent::tick:
-            m_sound->playTick();
-            break;
-        case SoundEvent::alarm:
-            m_sound->playAlarm();
-            break;
-        }
-    };
+    const auto onSound = [this](SoundEvent event) { m_sound->play(event); };
     m_controller = std::make_unique<TimerController>(*config, onRecording, onSound,
                                                      container->read(clockProvider));
     m_controller->setRecordingAllowed(false);
