@@ -19,10 +19,13 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qtmultimedia qml6-module-qttest
     libpulse-dev pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
+    libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
 )
 
-# Only the test run needs these: the cross compiler that checks the Windows code.
-test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# Only the test run needs these: the cross compiler that checks the Windows code, and tesseract
+# with the PNG library for the camera pictures' OCR tests.
+test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn libpng-dev)
 
 install_missing() {
     local missing=()

@@ -1,0 +1,35 @@
+# The camera picture: the state file's reader, the drawing core and the platform's text backend,
+# shared by the cameras of both platforms. Included from
+# plugin/CMakeLists.txt once the plug-in's core library exists.
+
+add_library(quorvanta_camera_picture STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/camera_frames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/camera_frames.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/camera_picture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/camera_picture.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/camera_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/camera_state.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/frame_formats.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/frame_formats.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/surface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/surface.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/text_backend.h)
+target_include_directories(quorvanta_camera_picture PUBLIC ${CMAKE_CURRENT_LIST_DIR}/common/camera)
+set_target_properties(quorvanta_camera_picture PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
+if(WIN32)
+    target_sources(quorvanta_camera_picture PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/common/camera/state_file_reader_windows.cpp)
+    return()
+endif()
+
+find_package(PkgConfig REQUIRED)
+# Noto Sans CJK through fontconfig, shaped by HarfBuzz, drawn by FreeType.
+pkg_check_modules(CAMERA_TEXT REQUIRED IMPORTED_TARGET freetype2 harfbuzz fontconfig)
+target_sources(quorvanta_camera_picture PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/freetype_text_backend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/camera/state_file_reader_posix.cpp)
+target_link_libraries(quorvanta_camera_picture PUBLIC PkgConfig::CAMERA_TEXT)
