@@ -1,5 +1,5 @@
 # The camera picture: the state file's reader, the drawing core and the platform's text backend,
-# shared by the cameras of both platforms. Included from
+# shared by the Linux camera (below) and the Windows media source. Included from
 # plugin/CMakeLists.txt once the plug-in's core library exists.
 
 add_library(quorvanta_camera_picture STATIC
@@ -27,9 +27,23 @@ if(WIN32)
 endif()
 
 find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
 # Noto Sans CJK through fontconfig, shaped by HarfBuzz, drawn by FreeType.
 pkg_check_modules(CAMERA_TEXT REQUIRED IMPORTED_TARGET freetype2 harfbuzz fontconfig)
 target_sources(quorvanta_camera_picture PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/common/camera/freetype_text_backend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/common/camera/state_file_reader_posix.cpp)
 target_link_libraries(quorvanta_camera_picture PUBLIC PkgConfig::CAMERA_TEXT)
+
+# The Linux camera: a v4l2loopback device (or a FIFO or file the user names) fed by a thread.
+target_sources(quorvanta_win_plugin_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/camera_feeder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/camera_feeder.h
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/frame_sink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/frame_sink.h
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/loopback_camera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/loopback_camera.h
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/loopback_devices.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linux/camera/loopback_devices.h)
+target_include_directories(quorvanta_win_plugin_core PUBLIC ${CMAKE_CURRENT_LIST_DIR}/linux/camera)
+target_link_libraries(quorvanta_win_plugin_core PUBLIC quorvanta_camera_picture Threads::Threads)

@@ -15,10 +15,14 @@ if ! cmake --build "$build" --target help | grep -q '^bench_plugin_update_state:
         "CMakeLists.txt, and is Google Benchmark installed?)" >&2
     exit 1
 fi
-cmake --build "$build" --target bench_plugin_update_state quorvanta_plugin_audio_latency_probe
+cmake --build "$build" --target bench_plugin_update_state quorvanta_plugin_audio_latency_probe \
+    bench_plugin_camera
 
 echo "== updateState round trip through the plug-in library (goal: <= 100 us)"
 "$build/benchmarks/plugin/bench_plugin_update_state" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true
 echo "== audio against a private PulseAudio daemon"
 "$build/tests/plugin/audio/quorvanta_plugin_audio_latency_probe"
+echo "== camera: changed frame (goal: < 5 ms), steady-state allocations (goal: none)," \
+    "feeder CPU at 30 fps (goal: <= 2 % of one core)"
+"$build/benchmarks/plugin/bench_plugin_camera"

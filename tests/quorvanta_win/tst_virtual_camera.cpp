@@ -313,14 +313,17 @@ private Q_SLOTS:
         QCOMPARE(remaining, (std::vector<int>{5, 4, 3, 2, 1, 0}));
     }
 
-    void realPlugInOnLinuxHasNoCamera()
+    void realPlugInWithoutCameraDeviceHasNoCamera()
     {
+        // Whatever this machine has, the camera named here cannot exist.
+        qputenv("QUORVANTA_CAMERA_DEVICE", "/nonexistent/quorvanta/camera");
         ChannelHost real;
         QVERIFY(real.registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar));
         QuorvantaWin::setChannelHost(&real);
         QCoro::waitFor(VirtualCamera::startIfSupported());
         QVERIFY(!VirtualCamera::isSupported());
         QVERIFY(!VirtualCamera::isStarted());
+        qunsetenv("QUORVANTA_CAMERA_DEVICE");
     }
 };
 
