@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/videodev2.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -128,6 +129,7 @@ public:
             }
         }
         std::size_t written = 0;
+        std::optional<std::chrono::steady_clock::time_point> giveUpAt;
         while (written < frame.size()) {
             const ssize_t n = ::write(m_fd.get(), frame.data() + written, frame.size() - written);
             if (n > 0) {
@@ -138,10 +140,18 @@ public:
                 continue;
             if (n < 0 && errno == EAGAIN) {
                 if (stop.load()) {
-                    // Half a frame in the pipe would put the stream out of step: end it.
-                    if (written > 0)
+                    if (written == 0)
+                        return false;
+                    // A frame once begun is finished if the reader takes it soon, so that the
+                    // stream ends on a frame boundary; half a frame is left only for a reader
+                    // that stopped reading.
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!giveUpAt)
+                        giveUpAt = now + std::chrono::milliseconds(200);
+                    else if (now >= *giveUpAt) {
                         m_fd.reset();
-                    return false;
+                        return false;
+                    }
                 }
                 pollfd p{m_fd.get(), POLLOUT, 0};
                 ::poll(&p, 1, 50);

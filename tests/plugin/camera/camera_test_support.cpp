@@ -238,6 +238,7 @@ void FifoReader::run()
             continue;
         }
         filled += std::size_t(n);
+        m_partial = filled % frame.size();
         if (filled == frame.size()) {
             std::lock_guard lock(m_mutex);
             m_latest = frame;

@@ -57,6 +57,8 @@ public:
     /// Waits up to `seconds` for `count` more whole frames and returns the last; empty when they
     /// did not come.
     std::vector<std::uint8_t> waitFrames(int count, int seconds = 10);
+    /// Bytes read of a frame that is not complete yet.
+    std::size_t partialBytes() const { return m_partial.load(); }
 
 private:
     void run();
@@ -68,6 +70,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::uint8_t> m_latest;
     std::uint64_t m_frames = 0;
+    std::atomic<std::size_t> m_partial{0};
 };
 
 /// The text with every space removed (tesseract puts spaces between Japanese characters).

@@ -195,8 +195,11 @@ TEST(LoopbackCamera, FeedsAFifoWholeFramesOfTheCurrentState)
     EXPECT_EQ(later, expectedFrame(next));
     EXPECT_GE(named.camera.feeder()->framesWritten(), 6u);
 
+    // Stopping while a reader reads ends the stream on a frame boundary.
     named.camera.remove();
     EXPECT_EQ(named.camera.feeder(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(second.partialBytes(), 0u);
     named.camera.remove(); // nothing held: nothing happens
 }
 
