@@ -21,8 +21,11 @@ set_target_properties(quorvanta_camera_picture PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON)
 
 if(WIN32)
+    # Text through DirectWrite.
     target_sources(quorvanta_camera_picture PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/common/camera/directwrite_text_backend.cpp
         ${CMAKE_CURRENT_LIST_DIR}/common/camera/state_file_reader_windows.cpp)
+    target_link_libraries(quorvanta_camera_picture PUBLIC dwrite)
     return()
 endif()
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the camera picture for Windows with mingw-w64 (the shared renderer, the state file's
+# Windows reader and the DirectWrite text backend) into a small program that draws a state file,
+# so that camera code which no longer builds for Windows is found on Linux. Where Wine is
+# installed, the program is also run on a state record and its NV12 frame checked for size.
+# Installs nothing: without the cross compiler it says so and succeeds.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+camera=$root/plugin/common/camera
+cxx=x86_64-w64-mingw32-g++
+
+if ! command -v "$cxx" >/dev/null; then
+    echo "camera check_windows_build: skipped: mingw-w64 not installed ($cxx not found)"
+    exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+sources=(camera_frames.cpp camera_picture.cpp camera_state.cpp frame_formats.cpp surface.cpp
+         state_file_reader_windows.cpp directwrite_text_backend.cpp)
+objects=()
+for source in "${sources[@]}"; do
+    echo "compiling plugin/common/camera/$source"
+    "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -I "$camera" -c "$camera/$source" \
+        -o "$work/${source%.cpp}.o"
+    objects+=("$work/${source%.cpp}.o")
+done
+echo "linking render_state.exe"
+"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -I "$camera" -static \
+    "$here/windows/render_state.cpp" "${objects[@]}" -ldwrite -o "$work/render_state.exe"
+
+if ! command -v wine >/dev/null; then
+    echo "camera check_windows_build: ok (compiled and linked; Wine not installed, not run)"
+    exit 0
+fi
+
+# A running state, written as the plug-in writes it.
+python3 - "$work/state.bin" <<'PY'
+import struct, sys
+record = bytearray(1308)
+record[0:4] = b"QRVA"
+struct.pack_into("<IIifi", record, 4, 2, 7, 75, 0.5, 1)
+for offset, text in ((24, "Appeal Time"), (152, "Round 1 / 3")):
+    encoded = text.encode("utf-16-le")
+    record[offset:offset + len(encoded)] = encoded
+struct.pack_into("<I", record, 1304, 7)
+open(sys.argv[1], "wb").write(record)
+PY
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+wine wineboot -i >/dev/null 2>&1 || true
+(cd "$work" && wine render_state.exe state.bin frame.ppm frame.nv12)
+size=$(stat -c %s "$work/frame.nv12")
+if [ "$size" -ne 1382400 ]; then
+    echo "camera check_windows_build: the NV12 frame has $size bytes, not 1382400" >&2
+    exit 1
+fi
+mkdir -p "$root/build/screenshots/camera"
+cp "$work/frame.ppm" "$root/build/screenshots/camera/windows-running.ppm"
+echo "camera check_windows_build: ok (ran under Wine; picture in build/screenshots/camera)"
