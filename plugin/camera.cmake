@@ -26,6 +26,16 @@ if(WIN32)
         ${CMAKE_CURRENT_LIST_DIR}/common/camera/directwrite_text_backend.cpp
         ${CMAKE_CURRENT_LIST_DIR}/common/camera/state_file_reader_windows.cpp)
     target_link_libraries(quorvanta_camera_picture PUBLIC dwrite)
+
+    # The second DLL: the media source that the system's camera service loads for the camera.
+    add_library(quorvanta_media_source SHARED
+        ${CMAKE_CURRENT_LIST_DIR}/windows/media_source/media_source.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/media_source/media_source.h
+        ${CMAKE_CURRENT_LIST_DIR}/windows/media_source/module.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/media_source/quorvanta_media_source.def)
+    target_compile_definitions(quorvanta_media_source PRIVATE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+    target_link_libraries(quorvanta_media_source PRIVATE
+        quorvanta_camera_picture mfplat mfuuid ole32 advapi32 uuid)
     return()
 endif()
 

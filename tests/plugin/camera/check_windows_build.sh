@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the camera picture for Windows with mingw-w64 (the shared renderer, the state file's
-# Windows reader and the DirectWrite text backend) into a small program that draws a state file,
-# so that camera code which no longer builds for Windows is found on Linux. Where Wine is
-# installed, the program is also run on a state record and its NV12 frame checked for size.
+# Builds the camera for Windows with mingw-w64: the shared renderer (with the state file's Windows
+# reader and the DirectWrite text backend) into a small program that draws a state file, and the
+# media source DLL, whose exports are checked. Where Wine is installed, both are run: the program
+# on a state record, and a check program that loads the DLL as the system would, registers it,
+# starts the source and compares a sample with the renderer's frame. A minimal cross-build of its
+# own, independent of the plug-in's Windows toolchain.
 # Installs nothing: without the cross compiler it says so and succeeds.
 set -euo pipefail
 
@@ -32,8 +34,32 @@ echo "linking render_state.exe"
 "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -I "$camera" -static \
     "$here/windows/render_state.cpp" "${objects[@]}" -ldwrite -o "$work/render_state.exe"
 
+# The media source DLL: the renderer, the COM source and its entry points, exporting only those.
+media=$root/plugin/windows/media_source
+defines=(-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00)
+for source in media_source.cpp module.cpp; do
+    echo "compiling plugin/windows/media_source/$source"
+    "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror "${defines[@]}" -I "$camera" \
+        -c "$media/$source" -o "$work/${source%.cpp}.o"
+done
+echo "linking quorvanta_media_source.dll"
+"$cxx" -shared -static -o "$work/quorvanta_media_source.dll" "$work/media_source.o" \
+    "$work/module.o" "${objects[@]}" "$media/quorvanta_media_source.def" \
+    -lmfplat -lmfuuid -ldwrite -lole32 -ladvapi32 -luuid
+exports=$(x86_64-w64-mingw32-objdump -p "$work/quorvanta_media_source.dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -o 'Dll[A-Za-z]*' | sort | tr '\n' ' ')
+if [ "$exports" != "DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer " ]; then
+    echo "camera check_windows_build: the media source exports '$exports'" >&2
+    exit 1
+fi
+echo "linking media_source_check.exe"
+"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror "${defines[@]}" -municode -I "$camera" -static \
+    "$here/windows/media_source_check.cpp" "${objects[@]}" -lmfplat -lmfuuid -ldwrite -lole32 \
+    -luuid -o "$work/media_source_check.exe"
+
 if ! command -v wine >/dev/null; then
-    echo "camera check_windows_build: ok (compiled and linked; Wine not installed, not run)"
+    echo "camera check_windows_build: ok (compiled, linked, exports checked; Wine not installed," \
+        "not run)"
     exit 0
 fi
 
@@ -57,6 +83,7 @@ if [ "$size" -ne 1382400 ]; then
     echo "camera check_windows_build: the NV12 frame has $size bytes, not 1382400" >&2
     exit 1
 fi
+(cd "$work" && wine media_source_check.exe quorvanta_media_source.dll)
 mkdir -p "$root/build/screenshots/camera"
 cp "$work/frame.ppm" "$root/build/screenshots/camera/windows-running.ppm"
 echo "camera check_windows_build: ok (ran under Wine; picture in build/screenshots/camera)"
