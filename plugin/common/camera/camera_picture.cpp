@@ -138,10 +138,11 @@ std::u16string CameraPicture::elide(std::u16string_view text, float width, const
 
 std::vector<std::u16string> CameraPicture::breakLines(std::u16string_view text, float width,
                                                       const TextStyle &style, int maxLines,
-                                                      bool &whole)
+                                                      bool &elided, bool &brokenWord)
 {
     std::vector<std::u16string> lines;
-    whole = true;
+    elided = false;
+    brokenWord = false;
     std::size_t start = 0;
     while (start < text.size() && text[start] == u' ')
         ++start;
@@ -150,7 +151,7 @@ std::vector<std::u16string> CameraPicture::breakLines(std::u16string_view text, 
             // The last line allowed takes the rest, shortened if it does not fit.
             const std::u16string_view rest = trimmed(text.substr(start));
             if (m_text.advance(rest, style) > width) {
-                whole = false;
+                elided = true;
                 lines.push_back(elide(rest, width, style));
             } else {
                 lines.emplace_back(rest);
@@ -170,7 +171,7 @@ std::vector<std::u16string> CameraPicture::breakLines(std::u16string_view text, 
         }
         if (fits == 0) {
             // One word wider than the line: break it between letters.
-            whole = false;
+            brokenWord = true;
             fits = nextBoundary(text, start);
             for (std::size_t end = fits; end < text.size();) {
                 const std::size_t next = nextBoundary(text, end);
@@ -194,18 +195,24 @@ TextLayout CameraPicture::fit(std::u16string_view text, float width, float heigh
     layout.style.weight = weight;
     maxLines = std::max(maxLines, 1);
     minSize = std::min(minSize, maxSize);
-    for (float size = maxSize;; size = std::max(minSize, std::floor(size * 0.92f))) {
-        layout.style.pixelSize = size;
-        layout.lineHeight = lineHeightOf(layout.style);
-        const int linesThatFit = std::max(1, int(height / layout.lineHeight));
-        const int allowed = std::min(maxLines, linesThatFit);
-        bool whole = true;
-        layout.lines = breakLines(text, width, layout.style, allowed, whole);
-        layout.whole = whole;
-        // A forced break inside a word is a last resort: try smaller sizes first.
-        if ((whole && int(layout.lines.size()) * layout.lineHeight <= height) || size <= minSize)
-            return layout;
+    // First between words only; if no size allows that, a long word may break between letters;
+    // only then does the smallest size take an ellipsis.
+    for (const bool breakWords : {false, true}) {
+        for (float size = maxSize;; size = std::max(minSize, std::floor(size * 0.92f))) {
+            layout.style.pixelSize = size;
+            layout.lineHeight = lineHeightOf(layout.style);
+            const int linesThatFit = std::max(1, int(height / layout.lineHeight));
+            bool elided = false;
+            layout.lines = breakLines(text, width, layout.style, std::min(maxLines, linesThatFit),
+                                      elided, layout.brokenWord);
+            layout.whole = !elided;
+            if (!elided && (breakWords || !layout.brokenWord))
+                return layout;
+            if (size <= minSize)
+                break;
+        }
     }
+    return layout;
 }
 
 void CameraPicture::drawCentred(const TextLayout &layout, const RectF &box, Rgb ink,
@@ -252,7 +259,7 @@ void CameraPicture::drawTimer(const CameraState &state, Surface &surface, Rgb ba
     constexpr float left = SafeArea::left;
     constexpr float width = SafeArea::right - SafeArea::left;
 
-    const TextLayout phase = fit(state.phase, width, 124, 80, 30, 2, FontWeight::bold);
+    const TextLayout phase = fit(state.phase, width, 124, 80, 30, 3, FontWeight::bold);
     drawCentred(phase, {left, 40, width, 124}, colours::ink, surface);
     const TextLayout round = fit(state.round, width, 64, 48, 22, 2, FontWeight::regular);
     drawCentred(round, {left, 168, width, 64}, colours::secondaryInk, surface);
@@ -291,7 +298,7 @@ void CameraPicture::drawSummary(const CameraState &state, Surface &surface, Rgb 
     constexpr float left = SafeArea::left;
     constexpr float width = SafeArea::right - SafeArea::left;
 
-    const TextLayout title = fit(state.phase, width, 124, 68, 28, 2, FontWeight::bold);
+    const TextLayout title = fit(state.phase, width, 124, 68, 28, 3, FontWeight::bold);
     drawCentred(title, {left, 40, width, 124}, colours::ink, surface);
 
     // One row per line: the label and the value, split where the screen puts two spaces.
@@ -401,7 +408,7 @@ void CameraPicture::drawBrandScreen(const CameraState &state, Surface &surface, 
                 std::round(56 + kLargeIcon + 44 + nameMetrics.capHeight / 2), colours::secondaryInk,
                 surface);
     const TextLayout message =
-        fit(state.phase, width, 300, finished ? 120 : 76, 30, finished ? 2 : 3, FontWeight::bold);
+        fit(state.phase, width, 300, finished ? 120 : 76, 30, 3, FontWeight::bold);
     drawCentred(message, {left, 330, width, 310}, colours::ink, surface);
 }
 

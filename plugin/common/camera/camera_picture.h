@@ -42,6 +42,8 @@ struct TextLayout {
     float lineHeight = 0;
     /// False when even the smallest size needed an ellipsis.
     bool whole = true;
+    /// A word longer than a line was broken between its letters.
+    bool brokenWord = false;
 };
 
 /// Draws the camera picture of a state: the elements of the timer screen (phase and round, the
@@ -61,8 +63,9 @@ public:
     static std::u16string formatTime(std::int32_t seconds);
 
     /// Lays `text` out in at most `maxLines` lines of `width`, in the largest size from `maxSize`
-    /// down to `minSize` whose lines fit `height`; at the smallest size the last line ends in an
-    /// ellipsis if the text is still too long.
+    /// down to `minSize` whose lines fit `height`, breaking between words (or CJK characters);
+    /// a word too long for any line is broken between letters, as large as that allows; at the
+    /// smallest size the last line ends in an ellipsis if the text is still too long.
     TextLayout fit(std::u16string_view text, float width, float height, float maxSize,
                    float minSize, int maxLines, FontWeight weight);
 
@@ -76,7 +79,8 @@ private:
     void drawCentred(const TextLayout &layout, const RectF &box, Rgb ink, Surface &surface);
 
     std::vector<std::u16string> breakLines(std::u16string_view text, float width,
-                                           const TextStyle &style, int maxLines, bool &whole);
+                                           const TextStyle &style, int maxLines, bool &elided,
+                                           bool &brokenWord);
     std::u16string elide(std::u16string_view text, float width, const TextStyle &style);
     float lineHeightOf(const TextStyle &style);
 
