@@ -22,10 +22,10 @@ packages=(
     libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
 )
 
-# Only the test run needs these: the cross compiler that checks the Windows code, and tesseract
-# with the PNG library for the camera pictures' OCR tests.
+# Only the test run needs these: the cross compiler that checks the Windows code, tesseract
+# with the PNG library for the camera pictures' OCR tests, and Wine for the camera's Windows check.
 test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-    tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn libpng-dev)
+    tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn libpng-dev wine wine64)
 
 install_missing() {
     local missing=()
