@@ -127,6 +127,10 @@ public:
                 m_fd.reset();
                 return false;
             }
+            // Room for a whole frame (or as much as the system lets a user have) means a few
+            // writes and wake-ups per frame instead of dozens.
+            if (::fcntl(m_fd.get(), F_SETPIPE_SZ, int(frame.size())) < 0)
+                ::fcntl(m_fd.get(), F_SETPIPE_SZ, 1 << 20);
         }
         std::size_t written = 0;
         std::optional<std::chrono::steady_clock::time_point> giveUpAt;
