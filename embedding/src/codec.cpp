@@ -54,7 +54,9 @@ public:
         m_out.insert(m_out.end(), p, p + n);
     }
 
-    void value(const Value &v)
+    // `nesting` counts the lists and maps around `v`, as the decoder counts them: whatever
+    // encodes also decodes.
+    void value(const Value &v, int nesting = 0)
     {
         switch (v.kind()) {
         case ValueKind::null:
@@ -115,19 +117,21 @@ public:
         }
         case ValueKind::list: {
             const auto &l = *v.getIf<ValueList>();
+            container(nesting);
             byte(tagList);
             length(l.size());
             for (const Value &e : l)
-                value(e);
+                value(e, nesting + 1);
             break;
         }
         case ValueKind::map: {
             const auto &m = *v.getIf<ValueMap>();
+            container(nesting);
             byte(tagMap);
             length(m.size());
             for (const MapEntry &e : m) {
-                value(e.key);
-                value(e.value);
+                value(e.key, nesting + 1);
+                value(e.value, nesting + 1);
             }
             break;
         }
@@ -135,6 +139,12 @@ public:
     }
 
 private:
+    static void container(int nesting)
+    {
+        if (nesting >= kMaxNesting)
+            throw std::length_error("value nested too deep for the channel");
+    }
+
     void little(std::uint64_t v, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -144,6 +154,11 @@ private:
     std::vector<std::uint8_t> &m_out;
 };
 
+// Reads values in two passes over the same rules. With a null `out` it only checks them (tags,
+// lengths, nesting, the end of the input) and allocates nothing; with an `out` it builds them.
+// The decoders check the whole input before they build anything, so a refused message costs no
+// memory however many elements its headers claim, and an accepted one costs exactly its decoded
+// value: every list and map is reserved at its final size, which the check has proved is there.
 class Reader
 {
 public:
@@ -153,6 +168,7 @@ public:
 
     std::size_t left() const { return m_in.size() - m_pos; }
     bool atEnd() const { return m_pos == m_in.size(); }
+    void rewind() { m_pos = 0; }
 
     DecodeError byte(std::uint8_t &out)
     {
@@ -173,8 +189,7 @@ public:
         return DecodeError::none;
     }
 
-    // A count of elements of at least `minSize` bytes each, checked against what is left before
-    // anything is allocated for them.
+    // A count of elements of at least `minSize` bytes each, checked against what is left.
     DecodeError count(std::uint32_t &out, std::size_t minSize)
     {
         std::uint64_t raw = 0;
@@ -186,97 +201,91 @@ public:
         return DecodeError::none;
     }
 
-    template<class T>
-    DecodeError numbers(std::vector<T> &out)
-    {
-        std::uint32_t n = 0;
-        if (auto e = count(n, sizeof(T)); e != DecodeError::none)
-            return e;
-        out.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            std::uint64_t raw = 0;
-            little(raw, sizeof(T));
-            if constexpr (std::is_same_v<T, double>)
-                out[i] = std::bit_cast<double>(raw);
-            else
-                out[i] = static_cast<T>(static_cast<std::make_unsigned_t<T>>(raw));
-        }
-        return DecodeError::none;
-    }
-
-    DecodeError value(Value &out, int nesting)
+    DecodeError value(Value *out, int nesting)
     {
         std::uint8_t tag = 0;
         if (auto e = byte(tag); e != DecodeError::none)
             return e;
         switch (tag) {
         case tagNull:
-            out = Value();
+            if (out)
+                *out = Value();
             return DecodeError::none;
         case tagTrue:
         case tagFalse:
-            out = Value(tag == tagTrue);
+            if (out)
+                *out = Value(tag == tagTrue);
             return DecodeError::none;
         case tagInt32: {
             std::uint64_t raw = 0;
             if (auto e = little(raw, 4); e != DecodeError::none)
                 return e;
-            out = Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw)));
+            if (out)
+                *out = Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw)));
             return DecodeError::none;
         }
         case tagInt64: {
             std::uint64_t raw = 0;
             if (auto e = little(raw, 8); e != DecodeError::none)
                 return e;
-            out = Value(static_cast<std::int64_t>(raw));
+            if (out)
+                *out = Value(static_cast<std::int64_t>(raw));
             return DecodeError::none;
         }
         case tagFloat64: {
             std::uint64_t raw = 0;
             if (auto e = little(raw, 8); e != DecodeError::none)
                 return e;
-            out = Value(std::bit_cast<double>(raw));
+            if (out)
+                *out = Value(std::bit_cast<double>(raw));
             return DecodeError::none;
         }
         case tagString: {
             std::uint32_t n = 0;
             if (auto e = count(n, 1); e != DecodeError::none)
                 return e;
-            std::string s(reinterpret_cast<const char *>(m_in.data() + m_pos), n);
+            if (out)
+                *out = Value(std::string(reinterpret_cast<const char *>(m_in.data() + m_pos), n));
             m_pos += n;
-            out = Value(std::move(s));
             return DecodeError::none;
         }
         case tagUint8Array: {
             std::uint32_t n = 0;
             if (auto e = count(n, 1); e != DecodeError::none)
                 return e;
-            std::vector<std::uint8_t> a(m_in.begin() + m_pos, m_in.begin() + m_pos + n);
+            if (out)
+                *out = Value(
+                    std::vector<std::uint8_t>(m_in.begin() + m_pos, m_in.begin() + m_pos + n));
             m_pos += n;
-            out = Value(std::move(a));
             return DecodeError::none;
         }
         case tagInt32Array:
-            return numbersInto<std::int32_t>(out);
+            return numbers<std::int32_t>(out);
         case tagInt64Array:
-            return numbersInto<std::int64_t>(out);
+            return numbers<std::int64_t>(out);
         case tagFloat64Array:
-            return numbersInto<double>(out);
+            return numbers<double>(out);
         case tagList: {
             if (nesting >= kMaxNesting)
                 return DecodeError::tooDeep;
             std::uint32_t n = 0;
             if (auto e = count(n, 1); e != DecodeError::none)
                 return e;
+            if (!out) {
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    if (auto e = value(nullptr, nesting + 1); e != DecodeError::none)
+                        return e;
+                }
+                return DecodeError::none;
+            }
             ValueList list;
             list.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
-                Value element;
-                if (auto e = value(element, nesting + 1); e != DecodeError::none)
+                Value &element = list.emplace_back();
+                if (auto e = value(&element, nesting + 1); e != DecodeError::none)
                     return e;
-                list.push_back(std::move(element));
             }
-            out = Value(std::move(list));
+            *out = Value(std::move(list));
             return DecodeError::none;
         }
         case tagMap: {
@@ -285,17 +294,23 @@ public:
             std::uint32_t n = 0;
             if (auto e = count(n, 2); e != DecodeError::none)
                 return e;
+            if (!out) {
+                for (std::uint32_t i = 0; i < 2 * std::uint64_t(n); ++i) {
+                    if (auto e = value(nullptr, nesting + 1); e != DecodeError::none)
+                        return e;
+                }
+                return DecodeError::none;
+            }
             ValueMap map;
             map.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
-                MapEntry entry;
-                if (auto e = value(entry.key, nesting + 1); e != DecodeError::none)
+                MapEntry &entry = map.emplace_back();
+                if (auto e = value(&entry.key, nesting + 1); e != DecodeError::none)
                     return e;
-                if (auto e = value(entry.value, nesting + 1); e != DecodeError::none)
+                if (auto e = value(&entry.value, nesting + 1); e != DecodeError::none)
                     return e;
-                map.push_back(std::move(entry));
             }
-            out = Value(std::move(map));
+            *out = Value(std::move(map));
             return DecodeError::none;
         }
         default:
@@ -305,18 +320,55 @@ public:
 
 private:
     template<class T>
-    DecodeError numbersInto(Value &out)
+    DecodeError numbers(Value *out)
     {
-        std::vector<T> a;
-        if (auto e = numbers(a); e != DecodeError::none)
+        std::uint32_t n = 0;
+        if (auto e = count(n, sizeof(T)); e != DecodeError::none)
             return e;
-        out = Value(std::move(a));
+        if (!out) {
+            m_pos += std::size_t(n) * sizeof(T);
+            return DecodeError::none;
+        }
+        std::vector<T> a(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint64_t raw = 0;
+            little(raw, sizeof(T));
+            if constexpr (std::is_same_v<T, double>)
+                a[i] = std::bit_cast<double>(raw);
+            else
+                a[i] = static_cast<T>(static_cast<std::make_unsigned_t<T>>(raw));
+        }
+        *out = Value(std::move(a));
         return DecodeError::none;
     }
 
     std::span<const std::uint8_t> m_in;
     std::size_t m_pos = 0;
 };
+
+// Checks that the values, one after another, fill the input exactly; only then builds them.
+template<class... Out>
+DecodeError readWhole(std::span<const std::uint8_t> bytes, Out &...out)
+{
+    Reader reader(bytes);
+    DecodeError error = DecodeError::none;
+    auto check = [&](auto &) {
+        if (error == DecodeError::none)
+            error = reader.value(nullptr, 0);
+    };
+    (check(out), ...);
+    if (error != DecodeError::none)
+        return error;
+    if (!reader.atEnd())
+        return DecodeError::trailingBytes;
+    reader.rewind();
+    auto build = [&](Value &v) {
+        if (error == DecodeError::none)
+            error = reader.value(&v, 0);
+    };
+    (build(out), ...);
+    return error;
+}
 
 } // namespace
 
@@ -380,22 +432,14 @@ std::vector<std::uint8_t> encodeErrorReply(std::string_view code, const Value &m
 
 DecodeError decodeValue(std::span<const std::uint8_t> bytes, Value &out)
 {
-    Reader reader(bytes);
-    if (auto e = reader.value(out, 0); e != DecodeError::none)
-        return e;
-    return reader.atEnd() ? DecodeError::none : DecodeError::trailingBytes;
+    return readWhole(bytes, out);
 }
 
 DecodeError decodeMethodCall(std::span<const std::uint8_t> bytes, MethodCall &out)
 {
-    Reader reader(bytes);
     Value method;
-    if (auto e = reader.value(method, 0); e != DecodeError::none)
+    if (auto e = readWhole(bytes, method, out.arguments); e != DecodeError::none)
         return e;
-    if (auto e = reader.value(out.arguments, 0); e != DecodeError::none)
-        return e;
-    if (!reader.atEnd())
-        return DecodeError::trailingBytes;
     const auto *name = method.getIf<std::string>();
     if (!name)
         return DecodeError::badEnvelope;
@@ -408,28 +452,22 @@ DecodeError decodeMethodReply(std::span<const std::uint8_t> bytes, MethodReply &
     out = MethodReply();
     if (bytes.empty())
         return DecodeError::none;
-    Reader reader(bytes.subspan(1));
+    const auto body = bytes.subspan(1);
     if (bytes[0] == kReplySuccess) {
         out.kind = MethodReply::Kind::success;
-        if (auto e = reader.value(out.result, 0); e != DecodeError::none)
-            return e;
-    } else if (bytes[0] == kReplyError) {
-        out.kind = MethodReply::Kind::error;
-        Value code;
-        if (auto e = reader.value(code, 0); e != DecodeError::none)
-            return e;
-        if (auto e = reader.value(out.message, 0); e != DecodeError::none)
-            return e;
-        if (auto e = reader.value(out.details, 0); e != DecodeError::none)
-            return e;
-        const auto *text = code.getIf<std::string>();
-        if (!text || !(out.message.isNull() || out.message.getIf<std::string>()))
-            return DecodeError::badEnvelope;
-        out.code = *text;
-    } else {
-        return DecodeError::badEnvelope;
+        return readWhole(body, out.result);
     }
-    return reader.atEnd() ? DecodeError::none : DecodeError::trailingBytes;
+    if (bytes[0] != kReplyError)
+        return DecodeError::badEnvelope;
+    out.kind = MethodReply::Kind::error;
+    Value code;
+    if (auto e = readWhole(body, code, out.message, out.details); e != DecodeError::none)
+        return e;
+    const auto *text = code.getIf<std::string>();
+    if (!text || !(out.message.isNull() || out.message.getIf<std::string>()))
+        return DecodeError::badEnvelope;
+    out.code = *text;
+    return DecodeError::none;
 }
 
 } // namespace quorvanta::embedding

@@ -68,6 +68,11 @@ struct QvMessenger {
     {
         if (!data && size > 0)
             return false;
+        // Copied before the handle is used up: running out of memory here leaves the call
+        // pending (answered when the messenger goes) instead of losing it.
+        std::vector<std::uint8_t> reply;
+        if (data)
+            reply.assign(data, data + size);
         ReplyHandler handler;
         {
             std::lock_guard lock(mutex);
@@ -77,9 +82,6 @@ struct QvMessenger {
             handler = std::move(it->second);
             pending.erase(it);
         }
-        std::vector<std::uint8_t> reply;
-        if (data)
-            reply.assign(data, data + size);
         postReply(std::move(handler), std::move(reply));
         return true;
     }
@@ -181,11 +183,15 @@ QV_REGISTRAR_API void QvMessengerSetCallback(QvMessengerRef messenger, const cha
 {
     if (!messenger || !channel)
         return;
-    std::lock_guard lock(messenger->mutex);
-    if (callback)
-        messenger->callbacks[channel] = {callback, user_data};
-    else
-        messenger->callbacks.erase(std::string(channel));
+    // No exception may cross the C boundary into a plug-in.
+    try {
+        std::lock_guard lock(messenger->mutex);
+        if (callback)
+            messenger->callbacks[channel] = {callback, user_data};
+        else
+            messenger->callbacks.erase(std::string(channel));
+    } catch (...) {
+    }
 }
 
 QV_REGISTRAR_API bool QvMessengerSendResponse(QvMessengerRef messenger,
@@ -194,7 +200,11 @@ QV_REGISTRAR_API bool QvMessengerSendResponse(QvMessengerRef messenger,
 {
     if (!messenger)
         return false;
-    return messenger->respond(handle, data, data_length);
+    try {
+        return messenger->respond(handle, data, data_length);
+    } catch (...) {
+        return false; // out of memory: a plug-in may call this from a destructor
+    }
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 #include "quorvanta/embedding/plugin_support.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -18,6 +19,32 @@ Registry &registry()
     static Registry instance;
     return instance;
 }
+
+// An error reply put together at compile time: it can still be sent when nothing can be
+// allocated, from a destructor that may run while unwinding from std::bad_alloc.
+template<std::size_t CodeSize, std::size_t MessageSize>
+constexpr std::array<std::uint8_t, 10 + CodeSize + MessageSize>
+fixedErrorReply(const char (&code)[CodeSize], const char (&message)[MessageSize])
+{
+    std::array<std::uint8_t, 10 + CodeSize + MessageSize> out{};
+    std::size_t at = 0;
+    out[at++] = 0x01; // error envelope
+    auto string = [&](const char *text, std::size_t size) {
+        out[at++] = 0x06; // string: u32 byte length, bytes
+        for (int shift = 0; shift < 32; shift += 8)
+            out[at++] = static_cast<std::uint8_t>(size >> shift);
+        for (std::size_t i = 0; i < size; ++i)
+            out[at++] = static_cast<std::uint8_t>(text[i]);
+    };
+    string(code, CodeSize - 1);
+    string(message, MessageSize - 1);
+    out[at++] = 0x00; // details: null
+    return out;
+}
+
+constexpr auto kNoReply =
+    fixedErrorReply("no_reply", "the method handler finished without a reply");
+constexpr auto kReplyFailed = fixedErrorReply("reply_failed", "the reply could not be encoded");
 
 } // namespace
 
@@ -89,21 +116,33 @@ MethodResult::MethodResult(QvMessengerRef messenger, const QvMessageResponseHand
 MethodResult::~MethodResult()
 {
     if (!m_answered)
-        error("no_reply", "the method handler finished without a reply");
+        send(kNoReply);
 }
 
 bool MethodResult::success(const Value &result)
 {
     if (m_answered)
         return false;
-    return send(encodeSuccessReply(result));
+    std::vector<std::uint8_t> reply;
+    try {
+        reply = encodeSuccessReply(result);
+    } catch (...) {
+        return replyFailed();
+    }
+    return send(reply);
 }
 
 bool MethodResult::error(std::string_view code, std::string_view message, const Value &details)
 {
     if (m_answered)
         return false;
-    return send(encodeErrorReply(code, Value(message), details));
+    std::vector<std::uint8_t> reply;
+    try {
+        reply = encodeErrorReply(code, Value(message), details);
+    } catch (...) {
+        return replyFailed();
+    }
+    return send(reply);
 }
 
 bool MethodResult::notImplemented()
@@ -113,7 +152,13 @@ bool MethodResult::notImplemented()
     return send({});
 }
 
-bool MethodResult::send(const std::vector<std::uint8_t> &reply)
+bool MethodResult::replyFailed() noexcept
+{
+    send(kReplyFailed);
+    return false;
+}
+
+bool MethodResult::send(std::span<const std::uint8_t> reply) noexcept
 {
     m_answered = true;
     return QvMessengerSendResponse(m_messenger, m_handle, reply.empty() ? nullptr : reply.data(),

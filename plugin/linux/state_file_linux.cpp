@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -47,9 +48,21 @@ std::filesystem::path stateFilePath()
 bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
 {
     // Linux has no share modes: a reader holding the file open never blocks this open.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    //
+    // The folder may be one that other users share (the temporary folder, where the name is easy
+    // to guess), so whatever they put there under our name must not redirect the write: a
+    // symbolic link is not followed, a FIFO does not block the caller, and anything but our own
+    // plain file with no other name is refused before it is truncated.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_nlink != 1 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
     std::size_t written = 0;
     bool ok = true;
     while (written < bytes.size()) {

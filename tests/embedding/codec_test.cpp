@@ -194,4 +194,28 @@ TEST(Codec, EnvelopeErrors)
               DecodeError::badEnvelope);
 }
 
+TEST(Codec, EncoderKeepsTheDecodersDepthLimit)
+{
+    // Whatever encodes must decode: 64 levels of lists or maps travel, 65 are refused by both.
+    for (const bool maps : {false, true}) {
+        for (const int depth : {kMaxNesting, kMaxNesting + 1}) {
+            Value v = Value(std::int32_t(1));
+            for (int i = 0; i < depth; ++i)
+                v = maps ? Value(ValueMap{{"k", v}}) : Value(ValueList{v});
+            const std::string name = std::to_string(depth) + (maps ? " maps" : " lists");
+            if (depth <= kMaxNesting) {
+                Value decoded;
+                EXPECT_EQ(decodeValue(encodeValue(v), decoded), DecodeError::none) << name;
+                EXPECT_EQ(decoded, v) << name;
+                EXPECT_NO_THROW(encodeMethodCall("m", v)) << name;
+            } else {
+                EXPECT_THROW(encodeValue(v), std::length_error) << name;
+                EXPECT_THROW(encodeMethodCall("m", v), std::length_error) << name;
+                EXPECT_THROW(encodeSuccessReply(v), std::length_error) << name;
+                EXPECT_THROW(encodeErrorReply("c", Value(), v), std::length_error) << name;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvanta::embedding;
 using quorvanta::embedding::testing::callMethod;
@@ -128,6 +133,90 @@ TEST_F(LibraryTest, StateFolderFallsBackFromPublicToRuntimeToTemporary)
     ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
     EXPECT_EQ(call("updateState", arguments).result, Value(true));
     EXPECT_EQ(readFile(root / "tmp" / kStateFile)[8], 3);
+}
+
+TEST_F(LibraryTest, StateFileInTheTemporaryFolderIsNeverRedirected)
+{
+    // Without PUBLIC and XDG_RUNTIME_DIR the file goes to the temporary folder, which other users
+    // share and where its name is easy to guess. Whatever they put there under that name, no
+    // write may land anywhere else, truncate someone's file, or hang.
+    ScopedEnv noPub("PUBLIC", std::nullopt);
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnv tmp("TMPDIR", (root / "tmp").string());
+    const fs::path file = root / "tmp" / kStateFile;
+    const fs::path victim = root / "victim";
+    const std::vector<std::uint8_t> precious{'k', 'e', 'e', 'p'};
+    auto plantVictim = [&] { std::ofstream(victim, std::ios::binary).write("keep", 4); };
+
+    struct Case {
+        const char *name;
+        std::function<bool()> plant; // false: this case cannot be set up here
+    };
+    int readerFd = -1;
+    const Case cases[] = {
+        {"a symbolic link to another file",
+         [&] {
+             fs::create_symlink(victim, file);
+             return true;
+         }},
+        {"a dangling symbolic link",
+         [&] {
+             fs::create_symlink(root / "created-elsewhere", file);
+             return true;
+         }},
+        {"a hard link to another file",
+         [&] {
+             fs::create_hard_link(victim, file);
+             return true;
+         }},
+        {"another user's file",
+         [&] {
+             if (::geteuid() != 0)
+                 return false; // only root can give a file away
+             std::ofstream(file, std::ios::binary).write("theirs", 6);
+             fs::permissions(file, fs::perms::all);
+             return ::chown(file.c_str(), 65534, 65534) == 0;
+         }},
+        {"a FIFO that someone reads",
+         [&] {
+             if (::mkfifo(file.c_str(), 0666) != 0)
+                 return false;
+             readerFd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+             return readerFd >= 0;
+         }},
+        {"a FIFO that nobody reads", [&] { return ::mkfifo(file.c_str(), 0666) == 0; }},
+        {"a folder", [&] { return fs::create_directory(file); }},
+    };
+    for (const Case &c : cases) {
+        plantVictim();
+        if (!c.plant()) {
+            std::cout << "skipped: " << c.name << " (cannot be set up here)\n";
+            fs::remove_all(file);
+            continue;
+        }
+        const fs::file_type typeBefore = fs::symlink_status(file).type();
+        const bool regular = typeBefore == fs::file_type::regular;
+        const std::vector<std::uint8_t> contentBefore = regular ? readFile(file) : precious;
+        EXPECT_EQ(call("updateState", Value(ValueMap{})).result, Value(false)) << c.name;
+        EXPECT_EQ(readFile(victim), precious) << c.name;
+        EXPECT_FALSE(fs::exists(root / "created-elsewhere")) << c.name;
+        EXPECT_EQ(fs::symlink_status(file).type(), typeBefore) << c.name;
+        if (regular) {
+            EXPECT_EQ(readFile(file), contentBefore) << c.name;
+        }
+        if (readerFd >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(readerFd, &byte, 1), 0) << c.name << ": something was written";
+            ::close(readerFd);
+            readerFd = -1;
+        }
+        fs::remove_all(file);
+
+        // Once the name is free again, the next update writes our own file there.
+        EXPECT_EQ(call("updateState", Value(ValueMap{})).result, Value(true)) << c.name;
+        EXPECT_EQ(readFile(file).size(), 1308u) << c.name;
+        fs::remove(file);
+    }
 }
 
 TEST_F(LibraryTest, FailedWriteRepliesFalseAndTheSequenceSkips)

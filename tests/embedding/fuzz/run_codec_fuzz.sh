@@ -27,6 +27,8 @@ if ((rebuild)); then
     "$cxx" "${flags[@]}" "${sources[@]}" -o "$out/codec_fuzz"
 fi
 
-# New inputs go to the scratch corpus; the committed seeds are only read.
+# New inputs go to the scratch corpus; the committed seeds are only read. The harness itself
+# stops at a decoder that takes more than sizeof(Value) bytes a byte of input; the malloc limit
+# also stops any single allocation that no 4 KiB message can need (a runaway reservation).
 exec "$out/codec_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=1024 \
-    -print_final_stats=1 "$out/corpus" "$here/corpus"
+    -malloc_limit_mb=16 -print_final_stats=1 "$out/corpus" "$here/corpus"

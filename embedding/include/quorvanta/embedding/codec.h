@@ -10,8 +10,9 @@
 
 namespace quorvanta::embedding {
 
-/// Why a byte sequence was refused. Decoding never reads past the input and never allocates more
-/// than the input could hold.
+/// Why a byte sequence was refused. Decoding never reads past the input. It allocates nothing for
+/// input it refuses, and for input it accepts no more than the decoded value itself: at most
+/// sizeof(Value) bytes for each byte of input.
 enum class DecodeError {
     none,
     truncated,      ///< the input ends inside a value
@@ -22,7 +23,8 @@ enum class DecodeError {
     badEnvelope,    ///< well-formed values that do not make a method call or a reply
 };
 
-/// Lists and maps may hold each other this many levels deep; one more is a decode error.
+/// Lists and maps may hold each other this many levels deep; one more is a decode error, and the
+/// encoder refuses it too.
 inline constexpr int kMaxNesting = 64;
 
 /// A short English name of the error, for diagnostics.
@@ -44,6 +46,10 @@ struct MethodReply {
     Value message;    ///< error only: string or null
     Value details;    ///< error only
 };
+
+/// The encoders throw std::length_error for what the decoder would refuse (a string or array
+/// longer than 2^32 - 1, lists and maps nested deeper than kMaxNesting) and std::bad_alloc when
+/// memory runs out.
 
 /// Appends the encoding of `value` to `out`.
 void encodeValue(const Value &value, std::vector<std::uint8_t> &out);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,8 @@ private:
 
 /// The reply to one method call. Answers exactly once: later answers are refused, and a result
 /// dropped without an answer replies with the error "no_reply" so the caller never waits forever.
+/// A reply that cannot be encoded (nested too deep, too long, out of memory) is answered with the
+/// error "reply_failed" instead. Neither fallback allocates, and none of this ever throws.
 class MethodResult
 {
 public:
@@ -70,7 +73,8 @@ public:
     MethodResult(const MethodResult &) = delete;
     MethodResult &operator=(const MethodResult &) = delete;
 
-    /// Each returns false, and sends nothing, when the call was already answered.
+    /// Each returns false, and sends nothing, when the call was already answered; false too when
+    /// the reply could not be encoded and "reply_failed" went out in its place.
     bool success(const Value &result = Value());
     bool error(std::string_view code, std::string_view message, const Value &details = Value());
     bool notImplemented();
@@ -78,7 +82,8 @@ public:
     bool answered() const { return m_answered; }
 
 private:
-    bool send(const std::vector<std::uint8_t> &reply);
+    bool send(std::span<const std::uint8_t> reply) noexcept;
+    bool replyFailed() noexcept;
 
     QvMessengerRef m_messenger;
     const QvMessageResponseHandle *m_handle;
