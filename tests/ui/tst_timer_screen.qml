@@ -215,4 +215,58 @@ TestCase {
         verify(digits.effectiveFontSize < digits.fontSize)
         verify(digits.contentWidth <= digits.width + 0.5, "three-digit minutes fit")
     }
+
+    // Each view chooses its layout by the space it is given: landscape when that is wider than
+    // high, portrait otherwise (a square is portrait). The timer view and the end view alike.
+    function test_landscapeLayouts() {
+        const page = openTimer("empty")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => bigTime(page) !== null)
+        // The display fills the page under its header: [display width, display height].
+        const extra = testCase.height - findChild(page, "progressBar").parent.height
+        const sizes = [[900, 500, true], [700, 700, false], [480, 860, false]]
+        const resize = (w, h) => {
+            testCase.width = w
+            testCase.height = h + extra
+            tryCompare(page, "width", w)
+            waitForRendering(page)
+        }
+        try {
+            for (const [w, h, landscape] of sizes) {
+                resize(w, h)
+                const display = findChild(page, "progressBar").parent
+                compare(display.width, w)
+                compare(display.height, h)
+                const digits = bigTime(page)
+                const phase = findChild(page, "phaseLabel")
+                if (landscape) {
+                    // Labels on the left (3 : 7), the digits beside them.
+                    verify(digits.x > 0, "digits beside the labels at " + w + "x" + h)
+                    fuzzyCompare(phase.width / (digits.x + digits.width), 0.3, 0.01)
+                    compare(phase.font.pixelSize, 30)
+                } else {
+                    compare(digits.x, 0, "digits under the labels at " + w + "x" + h)
+                    compare(phase.width, digits.width)
+                    compare(phase.font.pixelSize, 42)
+                }
+            }
+
+            // The end view: brand and message side by side, or the brand above the message.
+            clickNamed(page, "startButton")
+            const message = () => findChild(page, "finishedTitle")
+            tryVerify(() => message() !== null)
+            for (const [w, h, landscape] of sizes) {
+                resize(w, h)
+                const title = message()
+                const centre = title.mapToItem(page, title.width / 2, title.height / 2)
+                if (landscape)
+                    verify(centre.x > page.width / 2, "message on the right at " + w + "x" + h)
+                else
+                    fuzzyCompare(centre.x, page.width / 2, 2)
+            }
+        } finally {
+            testCase.width = 480
+            testCase.height = 860
+        }
+    }
 }
