@@ -23,6 +23,8 @@ packages=(
 
 # Only the test run needs these: the cross compiler that checks the Windows code.
 test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# The main window's frame test: a private X server with a window manager.
+test_packages+=(xvfb openbox)
 
 install_missing() {
     local missing=()
