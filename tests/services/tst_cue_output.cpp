@@ -14,7 +14,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSoundEffect>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -317,7 +318,8 @@ private Q_SLOTS:
         sound.playAlarm(); // the stored choice is not read yet
         settle();
         QCOMPARE(playCueCalls().size(), 0);
-        QVERIFY(!sound.player(SoundManager::Cue::alarm)->source().isEmpty());
+        // It went to the in-process output instead, which opened for it where there is a device.
+        QCOMPARE(sound.isReady(), !QMediaDevices::defaultAudioOutput().isNull());
         sound.init();
         sound.playAlarm();
         QTRY_COMPARE(playCueCalls().size(), 2);
