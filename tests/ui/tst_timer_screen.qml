@@ -139,8 +139,17 @@ TestCase {
         const light = content.Material.foreground
         verify(!sameColor(light, "#1D1B20"))
 
+        // The tonal buttons follow the theme: dark container, light text, readable.
+        const pause = findChild(page, "pauseButton")
+        verify(sameColor(pause.Material.background, "#4F378B"), String(pause.Material.background))
+        verify(sameColor(pause.Material.foreground, "#EADDFF"), String(pause.Material.foreground))
+        verify(sameColor(findChild(page, "skipButton").Material.background, "#4F378B"))
+        verify(!page.screen.prefersDarkInk(pause.Material.foreground, pause.Material.background))
+
         TestSupport.tick(50000)
         tryVerify(() => sameColor(content.Material.foreground, "#1D1B20"), 1000)
+        // On the green background too: the buttons keep their own colours.
+        verify(sameColor(pause.Material.foreground, "#EADDFF"))
         compare(bigTime(page).text, "00:10")
         clickNamed(page, "skipButton")
         tryVerify(() => findChild(page, "finishedTitle") !== null)
