@@ -12,9 +12,9 @@
 #include "support/memory_preferences_store.h"
 #include "windows/cue_output.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
