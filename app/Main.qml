@@ -2,7 +2,8 @@ import QtQuick
 import Quorvanta
 import QtQuick.Controls
 
-// The main window. The host shows it once its first frame is drawn.
+// The main window. The host places its outer frame (title bar included) at (10, 10), 1280 × 720,
+// and shows it once its first frame is drawn; these values hold where there is no frame.
 ApplicationWindow {
     id: window
 

@@ -4,7 +4,14 @@
 // loud sample is read back, so it includes up to one capture fragment.
 //
 //   bench_cue_latency [trials, default 30]
+//   bench_cue_latency --idle [seconds, default 20]
+//
+// With --idle it prints instead the processor time that a running session takes while no cue
+// sounds: a timer controller on the system clock in a long phase, with its sound manager set
+// up, measured over the given seconds (user and system time of the whole process).
 
+#include "logic/clock.h"
+#include "logic/timer_controller.h"
 #include "pulse_daemon.h"
 #include "services/sound_manager.h"
 #include "support/memory_preferences_store.h"
@@ -13,7 +20,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
-#include <QSoundEffect>
 #include <QTest>
 
 #include <chrono>
@@ -23,10 +29,62 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+bool waitReady(SoundManager &sound)
+{
+    return QTest::qWaitFor([&] { return sound.isReady(); });
+}
+
+int measureIdle(SoundManager &sound, int seconds)
+{
+    const TimerConfig config{.id = QStringLiteral("idle"),
+                             .name = QStringLiteral("Idle"),
+                             .tableSize = 1,
+                             .appealTimeSec = 3600,
+                             .questionMode = QuestionMode::none,
+                             .questionerCount = 0,
+                             .timePerQuestionerSec = 0,
+                             .questionerBufferTimeSec = 0,
+                             .sharedQuestionTimeSec = 0,
+                             .bufferTimeSec = 0,
+                             .recordingEnabled = false};
+    TimerController controller(
+        config, [](const RecordingCommand &) {}, [&](SoundEvent event) { sound.play(event); },
+        std::make_shared<SystemClock>());
+    controller.goToTimer();
+    controller.start();
+    QTest::qWait(1000); // let start-up work settle
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    QTest::qWait(seconds * 1000);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::printf("idle CPU of a running session over %.0f s: %.3f %% of a core\n", wall,
+                100.0 * cpu / wall);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    const int trials = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
+    const int count = argc > (idle ? 2 : 1) ? std::atoi(argv[idle ? 2 : 1]) : (idle ? 20 : 30);
+    const int trials = std::max(1, count);
     quorvanta_win::test::PulseDaemon daemon;
     std::string error;
     if (!daemon.start(error)) {
@@ -35,6 +93,16 @@ int main(int argc, char *argv[])
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+
+    if (idle) {
+        SoundManager sound(std::make_shared<MemoryPreferencesStore>());
+        sound.init();
+        if (!waitReady(sound)) {
+            std::fprintf(stderr, "the cue sounds did not load\n");
+            return 1;
+        }
+        return measureIdle(sound, trials);
+    }
 
     // The sink's monitor, read with the plug-in's own capture code (float32, 10 ms fragments).
     auto devices = quorvanta_win::pulse::PulseCaptureDevices::connect();
@@ -46,9 +114,7 @@ int main(int argc, char *argv[])
 
     SoundManager sound(std::make_shared<MemoryPreferencesStore>());
     sound.init();
-    if (!QTest::qWaitFor([&] {
-            return sound.player(SoundManager::Cue::tick)->status() == QSoundEffect::Ready;
-        })) {
+    if (!waitReady(sound)) {
         std::fprintf(stderr, "the tick sound did not load\n");
         return 1;
     }

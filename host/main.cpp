@@ -7,6 +7,7 @@
 #include "providers/provider_container.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win.h"
+#include "window_frame.h"
 #ifdef QUORVANTA_HAVE_NATIVE_PLUGIN
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 #endif
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
 #ifdef _WIN32
     quorvanta::host::followSystemTitleBarTheme(*window);
 #endif
+    quorvanta::host::placeWindowFrame(*window, quorvanta::host::kMainWindowFrame);
     window->setOpacity(0.0);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [window] { window->setOpacity(1.0); },

@@ -26,6 +26,8 @@ packages=(
 # with the PNG library for the camera pictures' OCR tests, and Wine for the camera's Windows check.
 test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn libpng-dev wine wine64)
+# The main window's frame test: a private X server with a window manager.
+test_packages+=(xvfb openbox)
 
 install_missing() {
     local missing=()

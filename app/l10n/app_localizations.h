@@ -214,6 +214,9 @@ public:
     Q_INVOKABLE virtual QString readySeconds(int seconds) const = 0;
     Q_INVOKABLE virtual QString readyQuestionerCount(int questioners) const = 0;
     Q_INVOKABLE virtual QString readySetCount(int sets) const = 0;
+
+    // Configuration edit screen: upper bounds of the number fields
+    virtual QString enterIntegerAtMost(int maximum) const = 0;
 };
 
 /// Supported interface languages, in order of preference.

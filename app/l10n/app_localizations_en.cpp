@@ -487,3 +487,10 @@ QString AppLocalizationsEn::cueOutputNoteVirtualDevice() const
         "(such as VB-CABLE), installed separately. Send the output to it, and pick its other end "
         "as the microphone in the timer window. Without one, the cues stay on this PC.");
 }
+
+// Configuration edit screen: upper bounds of the number fields
+
+QString AppLocalizationsEn::enterIntegerAtMost(int maximum) const
+{
+    return u"Enter an integer \u2264 " + QString::number(maximum);
+}

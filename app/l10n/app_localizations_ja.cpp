@@ -489,3 +489,10 @@ QString AppLocalizationsJa::cueOutputNoteVirtualDevice() const
         "など）が別途必要です。出力先にそれを選び、タイマーの窓のマイクに同じものの裏側を選んでくだ"
         "さい。入れていない場合、合図音は手元だけで鳴ります。");
 }
+
+// Configuration edit screen: upper bounds of the number fields
+
+QString AppLocalizationsJa::enterIntegerAtMost(int maximum) const
+{
+    return QString::number(maximum) + u"以下の整数を入力してください";
+}

@@ -106,4 +106,7 @@ public:
     QString readySeconds(int seconds) const override;
     QString readyQuestionerCount(int questioners) const override;
     QString readySetCount(int sets) const override;
+
+    // Configuration edit screen: upper bounds of the number fields
+    QString enterIntegerAtMost(int maximum) const override;
 };

@@ -178,7 +178,7 @@ void TimerController::onTick()
         m_lastSecond = second;
     }
 
-    const qsizetype index = m_index;
+    const qint64 index = m_index;
     setState(TimerRunning{stateFor(m_phases.at(index), second, false)});
 
     // A listener may have skipped or paused while the state was published.

@@ -3,6 +3,7 @@
 #include "data/models/timer_config.h"
 #include "data/models/timer_phase.h"
 #include "data/models/timer_state.h"
+#include "logic/phase_sequence_builder.h"
 
 #include <QObject>
 
@@ -69,7 +70,7 @@ private:
 
     TimerUiState m_state;
     PhaseSequence m_phases;
-    qsizetype m_index = 0;
+    qint64 m_index = 0;
     qint64 m_phaseStart = 0; // µs; when the phase would have started had it never paused
     qint64 m_lastNow = 0;    // µs; the last clock reading, to notice a clock set back
     qint64 m_phaseMs = 0;

@@ -1,5 +1,6 @@
 #include "sound_manager.h"
 
+#include "cue_player.h"
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
 #include "quorvanta_win/quorvanta_win.h"
@@ -7,8 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace {
 
@@ -23,17 +22,8 @@ QString &programFolderOverride()
 SoundManager::SoundManager(std::shared_ptr<PreferencesStore> store, QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
-{
-    for (QSoundEffect *&player : m_players) {
-        player = new QSoundEffect(this);
-        // Only the latest error is worth a line; a machine without sound simply stays silent.
-        connect(player, &QSoundEffect::statusChanged, this, [player] {
-            if (player->status() == QSoundEffect::Error) {
-                qCDebug(lcSound) << "cue could not be loaded or played:" << player->source();
-            }
-        });
-    }
-}
+    , m_output(std::make_unique<CuePlayer>())
+{}
 
 SoundManager::~SoundManager()
 {
@@ -63,16 +53,49 @@ void SoundManager::init()
         m_deviceId = CueOutputSettings::deviceIdOf(*m_store);
         m_languageCode = m_store->getString(QStringLiteral("language_code")).value_or(QString());
     }
-    // Loading happens in the background; a sound that is not loaded yet when its cue comes is
-    // played as soon as it is (QSoundEffect keeps the request).
-    for (const Cue cue : {Cue::warning, Cue::tick, Cue::alarm}) {
-        m_players.at(int(cue))->setSource(QUrl(assetUrl(assetName(cue))));
+    // Only the default-device mode plays in-process; the others never need the output.
+    if (m_mode == CueOutputMode::defaultDevice) {
+        prepareOutput();
     }
 }
 
-QSoundEffect *SoundManager::player(Cue cue) const
+bool SoundManager::prepareOutput()
 {
-    return m_players.at(int(cue));
+    if (m_disposed) {
+        return false;
+    }
+    if (isReady()) {
+        return true;
+    }
+    if (!m_output->open()) {
+        return false;
+    }
+    bool loaded = true;
+    for (const Cue cue : {Cue::warning, Cue::tick, Cue::alarm}) {
+        if (!m_output->isLoaded(int(cue))) {
+            loaded = m_output->load(int(cue), u":/assets/" + assetName(cue)) && loaded;
+        }
+    }
+    return loaded;
+}
+
+bool SoundManager::isReady() const
+{
+    if (!m_output || !m_output->isOpen()) {
+        return false;
+    }
+    return m_output->isLoaded(int(Cue::warning)) && m_output->isLoaded(int(Cue::tick)) &&
+           m_output->isLoaded(int(Cue::alarm));
+}
+
+bool SoundManager::isPlaying(Cue cue) const
+{
+    return m_output && m_output->isPlaying(int(cue));
+}
+
+int SoundManager::playingCount() const
+{
+    return m_output ? m_output->playingCount() : 0;
 }
 
 void SoundManager::play(SoundEvent cue)
@@ -91,20 +114,11 @@ void SoundManager::play(SoundEvent cue)
         Q_EMIT cuePlayed(cue);
         return;
     }
-    QSoundEffect *&player = m_players.at(int(cue));
-    if (player->source().isEmpty()) {
-        // Raised before init: load on demand so that the cue still sounds.
-        player->setSource(QUrl(assetUrl(assetName(cue))));
-    }
-    // Every cue gets a fresh effect on the already loaded sample (Qt shares it between effects):
-    // with Qt 6.4 on PulseAudio an effect played again and again falls silent after a few plays.
-    // Raising a cue again still cuts its previous sound short, and other cues go on sounding.
-    auto *fresh = new QSoundEffect(this);
-    fresh->setSource(player->source());
-    player->stop();
-    player->deleteLater();
-    player = fresh;
-    player->play();
+    // Raised before init: the output opens on demand so that the cue still sounds. One output
+    // for the whole visit, where Qt 6.4's QSoundEffect opened a stream per play (about 40 ms
+    // before the first sample) and an effect played again and again fell silent on PulseAudio.
+    prepareOutput();
+    m_output->play(int(cue));
     Q_EMIT cuePlayed(cue);
 }
 
@@ -146,11 +160,7 @@ void SoundManager::dispose()
         return;
     }
     m_disposed = true;
-    for (QSoundEffect *&player : m_players) {
-        player->stop();
-        delete player;
-        player = nullptr;
-    }
+    m_output.reset();
 }
 
 QString SoundManager::assetFile(const QString &assetName)

@@ -9,18 +9,18 @@
 
 #include <QCoro/QCoroTask>
 
-#include <array>
 #include <memory>
 #include <optional>
 
+class CuePlayer;
 class PreferencesStore;
-class QSoundEffect;
 
 /// Plays the three cues of a running timer. One per timer screen visit: the screen creates it,
 /// starts `init`, and disposes it when it goes away.
 ///
-/// On the default device every cue kind has its own preloaded in-process player, so a cue raised
-/// again restarts its own sound while different cues overlap. With a chosen device, each cue goes
+/// On the default device the cues play in-process on one low-latency output that stays open for
+/// the manager's life (a CuePlayer) with the three sounds preloaded: a cue raised again restarts
+/// its own sound while different cues overlap. With a chosen device, each cue goes
 /// to the native plug-in instead: the asset to the default device, and the warning and the alarm
 /// also as spoken words to the chosen device (the meeting's microphone, typically). Nothing here
 /// ever reports a failure: a missing file or a device that cannot be opened ends in silence for
@@ -62,9 +62,12 @@ public:
     QString deviceId() const { return m_deviceId; }
     QString languageCode() const { return m_languageCode; }
 
-    /// The in-process effect of a cue (the one last raised, or the preloaded one), for tests;
-    /// replaced on every play, null once disposed.
-    QSoundEffect *player(Cue cue) const;
+    /// The in-process output is open and holds the three cue sounds.
+    bool isReady() const;
+    /// Whether the cue sounds in-process now.
+    bool isPlaying(Cue cue) const;
+    /// How many cues sound in-process now.
+    int playingCount() const;
 
     /// The path of an asset's installed copy: the executable's folder, "data", the bundle folder,
     /// "assets", then the asset name, with native separators. Existence is not checked.
@@ -87,6 +90,8 @@ Q_SIGNALS:
     void cuePlayed(SoundManager::Cue cue);
 
 private:
+    /// Opens the in-process output and loads the three cue sounds, where not done yet.
+    bool prepareOutput();
     /// The spoken version of a cue in the interface language, when it is installed.
     std::optional<QString> voiceFile(const QString &assetName) const;
     /// The default device first, then the chosen one; a failed first request skips the second.
@@ -94,7 +99,7 @@ private:
                                        QString deviceId);
 
     std::shared_ptr<PreferencesStore> m_store;
-    std::array<QSoundEffect *, 3> m_players{};
+    std::unique_ptr<CuePlayer> m_output;
     CueOutputMode m_mode = CueOutputMode::defaultDevice;
     QString m_deviceId;
     QString m_languageCode;

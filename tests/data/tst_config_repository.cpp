@@ -143,11 +143,31 @@ private Q_SLOTS:
         QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable")), damaged);
         QCOMPARE(ids(repository->loadAll()), QStringList{QStringLiteral("n")});
 
-        // A second damaged value does not replace the first backup.
+        // Every later damaged value is kept too, under the next free number; no kept value is
+        // ever replaced.
         QCoro::waitFor(store->setString(QStringLiteral("configs_json"), QStringLiteral("{}")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
         QCoro::waitFor(repository->deleteById(QStringLiteral("n")));
         QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable")), damaged);
+        QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable_2")),
+                 QStringLiteral("{}"));
         QCOMPARE(stored(), QStringLiteral("[]"));
+
+        // A numbered key already in use (written by hand, say) is skipped, never overwritten.
+        QCoro::waitFor(
+            store->setString(QStringLiteral("configs_json_unreadable_3"), QStringLiteral("mine")));
+        QCoro::waitFor(store->setString(QStringLiteral("configs_json"), QStringLiteral("[1]")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        QCoro::waitFor(repository->save(config(QStringLiteral("m"))));
+        QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable_3")),
+                 QStringLiteral("mine"));
+        QCOMPARE(store->getString(QStringLiteral("configs_json_unreadable_4")),
+                 QStringLiteral("[1]"));
+        QCOMPARE(ids(repository->loadAll()), QStringList{QStringLiteral("m")});
+
+        // A readable list writes no backup.
+        QCoro::waitFor(repository->save(config(QStringLiteral("k"))));
+        QVERIFY(!store->containsKey(QStringLiteral("configs_json_unreadable_5")));
     }
 
     void failedWriteReachesCallerAfterMemoryUpdate()

@@ -77,6 +77,33 @@ private Q_SLOTS:
         // The value is still there for readers in this run.
         QCOMPARE(store.getString(QStringLiteral("k")), QStringLiteral("v"));
     }
+
+    void eachWriteIsJudgedByItsOwnOutcome()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quorvanta.ini"));
+        SettingsPreferencesStore store(path);
+        QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("a"), QStringLiteral("1"))),
+                 WriteStatus::ok);
+
+        // The file is out of reach for a moment (a folder stands in its place): that write fails.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("quorvanta.ini")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write")));
+        QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("b"), QStringLiteral("2"))),
+                 WriteStatus::accessError);
+
+        // Back in reach: the next write succeeds, and the value that failed reaches the disk too.
+        QVERIFY(QDir(path).removeRecursively());
+        QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("c"), QStringLiteral("3"))),
+                 WriteStatus::ok);
+        QCOMPARE(QCoro::waitFor(store.remove(QStringLiteral("a"))), WriteStatus::ok);
+
+        SettingsPreferencesStore reopened(path);
+        QVERIFY(!reopened.containsKey(QStringLiteral("a")));
+        QCOMPARE(reopened.getString(QStringLiteral("b")), QStringLiteral("2"));
+        QCOMPARE(reopened.getString(QStringLiteral("c")), QStringLiteral("3"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPreferencesStore)

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 TimerConfig makeConfig(int tables, QuestionMode mode, int questioners, int questionerPause,
@@ -20,11 +22,20 @@ TimerConfig makeConfig(int tables, QuestionMode mode, int questioners, int quest
                        .recordingEnabled = false};
 }
 
+QList<PhaseEntry> entries(const PhaseSequence &phases)
+{
+    QList<PhaseEntry> out;
+    for (qint64 i = 0; i < phases.size(); ++i) {
+        out.append(phases.at(i));
+    }
+    return out;
+}
+
 // A compact picture of a sequence: one letter per phase kind, to compare shapes in a table.
 QString shape(const PhaseSequence &phases)
 {
     QString out;
-    for (const PhaseEntry &entry : phases) {
+    for (const PhaseEntry &entry : entries(phases)) {
         out += std::visit(
             [](const auto &phase) -> QChar {
                 using P = std::decay_t<decltype(phase)>;
@@ -56,7 +67,7 @@ class TestPhaseSequenceBuilder : public QObject
 private Q_SLOTS:
     void workedExample()
     {
-        const PhaseSequence expected{
+        const QList<PhaseEntry> expected{
             {AppealPhase{0, 2}, 60},
             {QuestionIndividualPhase{0, 2, 0, 3}, 30},
             {QuestionerBufferPhase{1, 3}, 5},
@@ -73,7 +84,7 @@ private Q_SLOTS:
             {FinishedPhase{}, 0},
         };
         const auto config = makeConfig(2, QuestionMode::individual, 3, 5, 10);
-        QCOMPARE(buildPhaseSequence(config), expected);
+        QCOMPARE(entries(buildPhaseSequence(config)), expected);
         QCOMPARE(buildPhaseSequence(config), buildPhaseSequence(config));
     }
 
@@ -113,9 +124,52 @@ private Q_SLOTS:
         config.sharedQuestionTimeSec = 0;
         const PhaseSequence phases = buildPhaseSequence(config);
         QCOMPARE(shape(phases), QStringLiteral("ASASF"));
-        for (const PhaseEntry &entry : phases) {
+        for (const PhaseEntry &entry : entries(phases)) {
             QCOMPARE(entry.seconds, 0);
         }
+    }
+
+    void hugeCountsAreNotMaterialised()
+    {
+        // Counts a stored record may hold: a session of a billion presenters with a billion
+        // questioners each must not need memory for its phases.
+        TimerConfig config =
+            makeConfig(1'000'000'000, QuestionMode::individual, 1'000'000'000, 5, 10);
+        const PhaseSequence phases = buildPhaseSequence(config);
+        const qint64 perRound = 1 + 1'000'000'000 + 999'999'999 + 1;
+        QCOMPARE(phases.size(), 999'999'999 * perRound + (perRound - 1) + 1);
+        QCOMPARE(phases.first(), (PhaseEntry{AppealPhase{0, 1'000'000'000}, 60}));
+        QCOMPARE(phases.at(perRound - 2),
+                 (PhaseEntry{QuestionIndividualPhase{0, 1'000'000'000, 999'999'999, 1'000'000'000},
+                             30}));
+        QCOMPARE(phases.at(perRound - 1), (PhaseEntry{BufferPhase{}, 10}));
+        QCOMPARE(phases.at(phases.size() - 2),
+                 (PhaseEntry{QuestionIndividualPhase{999'999'999, 1'000'000'000, 999'999'999,
+                                                     1'000'000'000},
+                             30}));
+        QCOMPARE(phases.last(), (PhaseEntry{FinishedPhase{}, 0}));
+
+        // The largest counts an int holds do not overflow the positions.
+        config = makeConfig(std::numeric_limits<int>::max(), QuestionMode::individual,
+                            std::numeric_limits<int>::max(), 5, 10);
+        const PhaseSequence largest = buildPhaseSequence(config);
+        QVERIFY(largest.size() > 0);
+        QCOMPARE(largest.last(), (PhaseEntry{FinishedPhase{}, 0}));
+        QCOMPARE(largest.at(largest.size() - 2).phase,
+                 TimerPhase(QuestionIndividualPhase{
+                     std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max(),
+                     std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}));
+    }
+
+    void negativeCountsAndLengths()
+    {
+        TimerConfig config = makeConfig(-3, QuestionMode::individual, 2, 5, 10);
+        QCOMPARE(shape(buildPhaseSequence(config)), QStringLiteral("F"));
+        config = makeConfig(1, QuestionMode::individual, -2, 5, 10);
+        config.appealTimeSec = -60;
+        const PhaseSequence phases = buildPhaseSequence(config);
+        QCOMPARE(shape(phases), QStringLiteral("AF"));
+        QCOMPARE(phases.first().seconds, 0);
     }
 };
 

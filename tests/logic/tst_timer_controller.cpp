@@ -426,6 +426,58 @@ private Q_SLOTS:
         const qint64 took = s.clock->nowMicros() - startedAt;
         QVERIFY2(took >= 40'000'000 && took < 40'170'000, qPrintable(QString::number(took)));
     }
+
+    void aTickLateByMoreThanHalfASecondStartsTheNextPhaseInFull()
+    {
+        // The end of a 2-second appeal is seen 700 ms late (a stalled process, a clock jump):
+        // the buffer that follows starts at that tick and keeps its full 5 seconds.
+        Session s(makeConfig(2, QuestionMode::none, 2, 0, 0, 0, 5));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(1900);
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal0 0/2"));
+        s.clock->tick(800);
+        QCOMPARE(s.lastState(), QStringLiteral("running buffer 5/5"));
+        const qint64 bufferStarted = s.clock->nowMicros();
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("running buffer 4/5"));
+        while (s.lastState().startsWith(QLatin1String("running buffer"))) {
+            s.clock->tick(100);
+        }
+        QCOMPARE(s.lastState(), QStringLiteral("running appeal1 2/2"));
+        QCOMPARE(s.clock->nowMicros() - bufferStarted, 5'000'000);
+
+        // Up to half a second late, the next phase is anchored at the planned end instead.
+        Session t(makeConfig(2, QuestionMode::none, 2, 0, 0, 0, 5));
+        t.controller.goToTimer();
+        t.controller.start();
+        t.run(1900);
+        t.clock->tick(500); // 400 ms past the planned end
+        QCOMPARE(t.lastState(), QStringLiteral("running buffer 5/5"));
+        t.clock->tick(100);
+        QCOMPARE(t.lastState(), QStringLiteral("running buffer 4/5"));
+        t.clock->tick(500);
+        QCOMPARE(t.lastState(), QStringLiteral("running buffer 4/5"));
+        t.clock->tick(100); // 1 s after the planned end, not after the late tick
+        QCOMPARE(t.lastState(), QStringLiteral("running buffer 3/5"));
+    }
+
+    void runsASessionOfABillionPresenters()
+    {
+        const int billion = 1'000'000'000;
+        Session s(makeConfig(billion, QuestionMode::individual, 60, billion, 30, 5, 10));
+        s.controller.goToTimer();
+        QCOMPARE(s.lastState(), QStringLiteral("standby appeal0 60/60"));
+        s.controller.start();
+        s.controller.skip();
+        s.controller.skip();
+        QCOMPARE(s.lastState(), QStringLiteral("running qpause1 5/5"));
+        s.clock->tick(100);
+        QCOMPARE(s.lastState(), QStringLiteral("running qpause1 4/5"));
+        const auto *running = std::get_if<TimerRunning>(&s.controller.state());
+        QVERIFY(running);
+        QCOMPARE(running->state.phase, TimerPhase(QuestionerBufferPhase{1, billion}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTimerController)

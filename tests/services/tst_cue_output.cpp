@@ -12,9 +12,10 @@
 #include "support/memory_preferences_store.h"
 #include "windows/cue_output.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
-#include <QSoundEffect>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -317,7 +318,8 @@ private Q_SLOTS:
         sound.playAlarm(); // the stored choice is not read yet
         settle();
         QCOMPARE(playCueCalls().size(), 0);
-        QVERIFY(!sound.player(SoundManager::Cue::alarm)->source().isEmpty());
+        // It went to the in-process output instead, which opened for it where there is a device.
+        QCOMPARE(sound.isReady(), !QMediaDevices::defaultAudioOutput().isNull());
         sound.init();
         sound.playAlarm();
         QTRY_COMPARE(playCueCalls().size(), 2);

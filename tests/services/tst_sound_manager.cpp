@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QSignalSpy>
-#include <QSoundEffect>
 #include <QTest>
 
 #include <algorithm>
@@ -35,15 +34,7 @@ int peakOf(const std::vector<int16_t> &samples)
 
 bool waitLoaded(SoundManager &sound)
 {
-    return QTest::qWaitFor([&] {
-        for (const auto cue :
-             {SoundManager::Cue::warning, SoundManager::Cue::tick, SoundManager::Cue::alarm}) {
-            if (sound.player(cue)->status() != QSoundEffect::Ready) {
-                return false;
-            }
-        }
-        return true;
-    });
+    return QTest::qWaitFor([&] { return sound.isReady(); });
 }
 
 } // namespace
@@ -190,23 +181,47 @@ private Q_SLOTS:
         SoundManager sound(storeWith(QStringLiteral("default")));
         sound.init();
         QVERIFY(waitLoaded(sound));
-        // Each cue sounds on an effect of its own, so look it up after raising it.
-        const auto alarm = [&] { return sound.player(SoundManager::Cue::alarm); };
-        const auto tick = [&] { return sound.player(SoundManager::Cue::tick); };
+        const auto alarm = [&] { return sound.isPlaying(SoundManager::Cue::alarm); };
+        const auto tick = [&] { return sound.isPlaying(SoundManager::Cue::tick); };
 
         sound.playAlarm();
-        QTRY_VERIFY(alarm()->isPlaying());
+        QVERIFY(alarm());
         QTest::qWait(200);
         sound.playTick();
-        QTRY_VERIFY(tick()->isPlaying());
-        QVERIFY(alarm()->isPlaying()); // a tick does not cut the alarm short
+        QVERIFY(tick());
+        QVERIFY(alarm()); // a tick does not cut the alarm short
+        QCOMPARE(sound.playingCount(), 2);
 
         // A second alarm restarts the first one rather than adding a copy: it still plays
         // after the first would have ended (the alarm lasts about 1.5 s).
         QTest::qWait(900);
         sound.playAlarm();
         QTest::qWait(900);
-        QVERIFY(alarm()->isPlaying());
+        QVERIFY(alarm());
+        QTRY_COMPARE_WITH_TIMEOUT(sound.playingCount(), 0, 3000);
+    }
+
+    void aSecondAlarmLeavesOneSounding()
+    {
+        // What the sink hears: two alarms raised together are one alarm, not two at twice the
+        // level; a copy added rather than restarted would sum sample for sample.
+        needDaemon();
+        SoundManager sound(storeWith(QStringLiteral("default")));
+        sound.init();
+        QVERIFY(waitLoaded(sound));
+        QTest::qWait(300);
+        const int once = peakHeard([&] { sound.playAlarm(); }, 1800);
+        QVERIFY2(once > 2000, qPrintable(QString::number(once)));
+        const int twice = peakHeard(
+            [&] {
+                sound.playAlarm();
+                sound.playAlarm();
+            },
+            1800);
+        QVERIFY2(twice < once * 5 / 4,
+                 qPrintable(QStringLiteral("%1 after %2").arg(twice).arg(once)));
+        QVERIFY2(twice > once * 3 / 4,
+                 qPrintable(QStringLiteral("%1 after %2").arg(twice).arg(once)));
     }
 
     void silentModePlaysNothing()
@@ -222,10 +237,8 @@ private Q_SLOTS:
         });
         QCOMPARE(peak, 0);
         QCOMPARE(played.count(), 0);
-        for (const auto cue :
-             {SoundManager::Cue::warning, SoundManager::Cue::tick, SoundManager::Cue::alarm}) {
-            QVERIFY(!sound.player(cue)->isPlaying());
-        }
+        QCOMPARE(sound.playingCount(), 0);
+        QVERIFY(!sound.isReady()); // silent mode never opens the output
     }
 
     void cueBeforeInitStillSounds()
@@ -245,7 +258,8 @@ private Q_SLOTS:
         sound.playAlarm();
         sound.dispose();
         QCOMPARE(played.count(), 0);
-        QCOMPARE(sound.player(SoundManager::Cue::alarm), nullptr);
+        QVERIFY(!sound.isReady());
+        QVERIFY(!sound.isPlaying(SoundManager::Cue::alarm));
     }
 
     // Run alone, with no sound server: cues fail quietly and nothing hangs.
@@ -262,8 +276,8 @@ private Q_SLOTS:
             sound.playAlarm();
             QTest::qWait(50);
         }
+        QVERIFY(!sound.isReady());
         sound.dispose();
-        QCOMPARE(sound.player(SoundManager::Cue::tick), nullptr);
     }
 };
 

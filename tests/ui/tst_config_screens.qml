@@ -188,4 +188,51 @@ TestCase {
         compare(shown.length, 1)
         compare(findChild(shown[0], "cardName").text, "Renamed")
     }
+
+    // Typed through the keyboard, as a user does: the text field's own signals reach the form.
+    function type(form, objectName, keys) {
+        const field = findChild(form, objectName)
+        field.input.forceActiveFocus()
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+        for (const key of keys)
+            keyClick(key)
+        return field
+    }
+
+    function test_typingAndTheCursorClearOnlyTheirOwnError() {
+        Router.push("/edit/new")
+        const form = page()
+        const name = findChild(form, "nameField")
+        const tables = type(form, "tablesField", [Qt.Key_1, Qt.Key_0, Qt.Key_0, Qt.Key_1])
+        const speakers = type(form, "betweenSpeakersField", [Qt.Key_Minus, Qt.Key_1])
+        mouseClick(findChild(form, "saveButton"))
+        compare(name.errorText, "Name is required")
+        compare(tables.errorText, "Enter an integer \u2264 1000")
+        compare(speakers.errorText, "Enter an integer \u2265 0")
+
+        // Typing a name removes the name's error only.
+        type(form, "nameField", [Qt.Key_D, Qt.Key_A, Qt.Key_Y])
+        compare(name.text, "day")
+        compare(name.errorText, "")
+        compare(tables.errorText, "Enter an integer \u2264 1000")
+        compare(speakers.errorText, "Enter an integer \u2265 0")
+
+        // Moving the cursor in a field, without typing, removes that field's error only.
+        tables.input.forceActiveFocus()
+        keyClick(Qt.Key_Home)
+        compare(tables.text, "1001")
+        compare(tables.errorText, "")
+        compare(speakers.errorText, "Enter an integer \u2265 0")
+
+        // Corrected by keys, the form saves what was typed.
+        type(form, "tablesField", [Qt.Key_5])
+        type(form, "betweenSpeakersField", [Qt.Key_0])
+        keyClick(Qt.Key_Return)
+        tryCompare(Router, "currentLocation", "/")
+        const saved = JSON.parse(TestSupport.stored("configs_json"))[0]
+        compare(saved.name, "day")
+        compare(saved.tableSize, 5)
+        compare(saved.bufferTimeSec, 0)
+    }
 }

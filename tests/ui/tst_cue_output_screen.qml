@@ -86,6 +86,7 @@ TestCase {
         compare(findChild(findChild(screen, "choice_silent"), "title").text, "鳴らさない")
         compare(findChild(findChild(screen, "device_0"), "subtitle").text, "既定のデバイス")
         compare(findChild(screen, "testButton").text, "テスト再生")
+        verify(findChild(findChild(screen, "testButton"), "outline").visible)
         verify(findChild(screen, "note").text.indexOf("「あと10秒です」「時間です」") > 0)
     }
 

@@ -45,6 +45,14 @@ TestCase {
         mouseClick(findChild(current, "choice_ja"))
         verify(findChild(current, "choice_ja").highlighted)
         verify(!findChild(current, "choice_en").highlighted)
+        // The choices not selected are outlined buttons; the selected one is filled.
+        for (const name of ["choice_en", "choice_system"]) {
+            const choice = findChild(current, name)
+            verify(choice.outlined, name)
+            verify(findChild(choice, "outline").visible, name)
+        }
+        verify(!findChild(current, "choice_ja").outlined)
+        verify(!findChild(findChild(current, "choice_ja"), "outline").visible)
         verify(!TestSupport.hasStored("language_code"))
         mouseClick(findChild(current, "choice_en"))
 

@@ -135,24 +135,25 @@ private Q_SLOTS:
     void parseInteger_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("value");
+        QTest::addColumn<qint64>("value");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("plain") << "7" << 7 << true;
-        QTest::newRow("spaces around") << " 7 " << 7 << true;
-        QTest::newRow("signs") << "-3" << -3 << true;
-        QTest::newRow("plus") << "+3" << 3 << true;
-        QTest::newRow("empty") << "" << 0 << false;
-        QTest::newRow("decimal") << "1.5" << 0 << false;
-        QTest::newRow("hex") << "0x10" << 0 << false;
-        QTest::newRow("inner space") << "1 0" << 0 << false;
-        QTest::newRow("beyond int") << "99999999999" << 0 << false;
-        QTest::newRow("full-width digits") << "\uff17" << 0 << false;
+        QTest::newRow("plain") << "7" << qint64(7) << true;
+        QTest::newRow("spaces around") << " 7 " << qint64(7) << true;
+        QTest::newRow("signs") << "-3" << qint64(-3) << true;
+        QTest::newRow("plus") << "+3" << qint64(3) << true;
+        QTest::newRow("empty") << "" << qint64(0) << false;
+        QTest::newRow("decimal") << "1.5" << qint64(0) << false;
+        QTest::newRow("hex") << "0x10" << qint64(0) << false;
+        QTest::newRow("inner space") << "1 0" << qint64(0) << false;
+        QTest::newRow("beyond int") << "99999999999" << qint64(99999999999) << true;
+        QTest::newRow("beyond 64 bits") << "9223372036854775808" << qint64(0) << false;
+        QTest::newRow("full-width digits") << "\uff17" << qint64(0) << false;
     }
 
     void parseInteger()
     {
         QFETCH(QString, text);
-        QFETCH(int, value);
+        QFETCH(qint64, value);
         QFETCH(bool, valid);
         const auto parsed = parseIntegerField(text);
         QCOMPARE(parsed.has_value(), valid);
@@ -198,6 +199,114 @@ private Q_SLOTS:
                      {Field::TimePerQuestioner, QStringLiteral("")},
                      {Field::SharedQuestionTime, QStringLiteral("0")}}
             << Errors{{Field::SharedQuestionTime, int(FieldError::integerAtLeast1)}};
+        // Upper bounds: a session is run phase by phase, and a billion presenters typed by
+        // mistake must not reach the timer.
+        QTest::newRow("just above the bounds")
+            << 0
+            << Edits{{Field::Name, QStringLiteral("n")},
+                     {Field::Tables, QStringLiteral("1001")},
+                     {Field::AppealTime, QStringLiteral("86401")},
+                     {Field::Questioners, QStringLiteral("1000000000")},
+                     {Field::TimePerQuestioner, QStringLiteral("99999999999")},
+                     {Field::BetweenQuestioners, QStringLiteral("86401")},
+                     {Field::BetweenSpeakers, QStringLiteral("86401")}}
+            << Errors{{Field::Tables, int(FieldError::tooLarge)},
+                      {Field::AppealTime, int(FieldError::tooLarge)},
+                      {Field::Questioners, int(FieldError::tooLarge)},
+                      {Field::TimePerQuestioner, int(FieldError::tooLarge)},
+                      {Field::BetweenQuestioners, int(FieldError::tooLarge)},
+                      {Field::BetweenSpeakers, int(FieldError::tooLarge)}};
+        QTest::newRow("shared time above its bound")
+            << 1
+            << Edits{{Field::Name, QStringLiteral("n")},
+                     {Field::SharedQuestionTime, QStringLiteral("86401")}}
+            << Errors{{Field::SharedQuestionTime, int(FieldError::tooLarge)}};
+    }
+
+    void boundsAreAcceptedAndExplained()
+    {
+        ConfigEditScreen screen;
+        screen.setConfigId(QStringLiteral("new"));
+        screen.setText(Field::Name, QStringLiteral("n"));
+        screen.setText(Field::Tables, QStringLiteral("1001"));
+        screen.setText(Field::AppealTime, QStringLiteral("86401"));
+        screen.save();
+        QCOMPARE(screen.errorText(Field::Tables), QStringLiteral("Enter an integer \u2264 1000"));
+        QCOMPARE(screen.errorText(Field::AppealTime),
+                 QStringLiteral("Enter an integer \u2264 86400"));
+        QCoro::waitFor(container->read(localeProvider)->setLanguage(QStringLiteral("ja")));
+        QCOMPARE(screen.errorText(Field::Tables),
+                 QStringLiteral("1000以下の整数を入力してください"));
+        QCOMPARE(screen.errorText(Field::AppealTime),
+                 QStringLiteral("86400以下の整数を入力してください"));
+
+        // The bounds themselves pass.
+        screen.setText(Field::Tables, QStringLiteral("1000"));
+        screen.setText(Field::AppealTime, QStringLiteral("86400"));
+        screen.setText(Field::Questioners, QStringLiteral("1000"));
+        QSignalSpy saved(&screen, &ConfigEditScreen::saved);
+        screen.save();
+        QTRY_COMPARE(saved.count(), 1);
+        const auto all = container->read(configRepositoryProvider)->loadAll();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().tableSize, 1000);
+        QCOMPARE(all.first().appealTimeSec, 86400);
+    }
+
+    void uncheckedFieldsFallBack_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("questioners");
+        QTest::addColumn<int>("perQuestioner");
+        QTest::addColumn<int>("betweenQuestioners");
+        QTest::addColumn<int>("shared");
+
+        // The fields a mode does not check are stored as typed, or with their fall-back value
+        // (1 questioner, 30 s each, 5 s between questioners, 60 s shared) when they hold no
+        // number an int can keep.
+        QTest::newRow("individual, shared empty") << 0 << QString() << 3 << 30 << 5 << 60;
+        QTest::newRow("shared, questioner fields empty") << 1 << QString() << 1 << 30 << 5 << 90;
+        QTest::newRow("none, everything empty") << 2 << QString() << 1 << 30 << 5 << 60;
+        QTest::newRow("none, beyond int")
+            << 2 << QStringLiteral("99999999999") << 1 << 30 << 5 << 60;
+        QTest::newRow("none, zero and negative kept")
+            << 2 << QStringLiteral("-2") << -2 << -2 << -2 << -2;
+    }
+
+    void uncheckedFieldsFallBack()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(int, questioners);
+        QFETCH(int, perQuestioner);
+        QFETCH(int, betweenQuestioners);
+        QFETCH(int, shared);
+
+        ConfigEditScreen screen;
+        screen.setConfigId(QStringLiteral("new"));
+        screen.setQuestionMode(mode);
+        screen.setText(Field::Name, QStringLiteral("n"));
+        const auto unchecked = [&](Field field) {
+            const bool individual = mode == int(QuestionMode::individual);
+            const bool isShared = mode == int(QuestionMode::shared);
+            return field == Field::SharedQuestionTime ? !isShared : !individual;
+        };
+        for (Field field : {Field::Questioners, Field::TimePerQuestioner, Field::BetweenQuestioners,
+                            Field::SharedQuestionTime}) {
+            if (unchecked(field)) {
+                screen.setText(field, typed);
+            }
+        }
+        QSignalSpy saved(&screen, &ConfigEditScreen::saved);
+        screen.save();
+        QTRY_COMPARE(saved.count(), 1);
+        const TimerConfig config =
+            container->read(configRepositoryProvider)->loadAll().value(0, TimerConfig{});
+        QCOMPARE(config.questionerCount, questioners);
+        QCOMPARE(config.timePerQuestionerSec, perQuestioner);
+        QCOMPARE(config.questionerBufferTimeSec, betweenQuestioners);
+        QCOMPARE(config.sharedQuestionTimeSec, shared);
     }
 
     void validation()

@@ -139,8 +139,17 @@ TestCase {
         const light = content.Material.foreground
         verify(!sameColor(light, "#1D1B20"))
 
+        // The tonal buttons follow the theme: dark container, light text, readable.
+        const pause = findChild(page, "pauseButton")
+        verify(sameColor(pause.Material.background, "#4F378B"), String(pause.Material.background))
+        verify(sameColor(pause.Material.foreground, "#EADDFF"), String(pause.Material.foreground))
+        verify(sameColor(findChild(page, "skipButton").Material.background, "#4F378B"))
+        verify(!page.screen.prefersDarkInk(pause.Material.foreground, pause.Material.background))
+
         TestSupport.tick(50000)
         tryVerify(() => sameColor(content.Material.foreground, "#1D1B20"), 1000)
+        // On the green background too: the buttons keep their own colours.
+        verify(sameColor(pause.Material.foreground, "#EADDFF"))
         compare(bigTime(page).text, "00:10")
         clickNamed(page, "skipButton")
         tryVerify(() => findChild(page, "finishedTitle") !== null)
@@ -214,5 +223,59 @@ TestCase {
         digits.text = "100:00"
         verify(digits.effectiveFontSize < digits.fontSize)
         verify(digits.contentWidth <= digits.width + 0.5, "three-digit minutes fit")
+    }
+
+    // Each view chooses its layout by the space it is given: landscape when that is wider than
+    // high, portrait otherwise (a square is portrait). The timer view and the end view alike.
+    function test_landscapeLayouts() {
+        const page = openTimer("empty")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => bigTime(page) !== null)
+        // The display fills the page under its header: [display width, display height].
+        const extra = testCase.height - findChild(page, "progressBar").parent.height
+        const sizes = [[900, 500, true], [700, 700, false], [480, 860, false]]
+        const resize = (w, h) => {
+            testCase.width = w
+            testCase.height = h + extra
+            tryCompare(page, "width", w)
+            waitForRendering(page)
+        }
+        try {
+            for (const [w, h, landscape] of sizes) {
+                resize(w, h)
+                const display = findChild(page, "progressBar").parent
+                compare(display.width, w)
+                compare(display.height, h)
+                const digits = bigTime(page)
+                const phase = findChild(page, "phaseLabel")
+                if (landscape) {
+                    // Labels on the left (3 : 7), the digits beside them.
+                    verify(digits.x > 0, "digits beside the labels at " + w + "x" + h)
+                    fuzzyCompare(phase.width / (digits.x + digits.width), 0.3, 0.01)
+                    compare(phase.font.pixelSize, 30)
+                } else {
+                    compare(digits.x, 0, "digits under the labels at " + w + "x" + h)
+                    compare(phase.width, digits.width)
+                    compare(phase.font.pixelSize, 42)
+                }
+            }
+
+            // The end view: brand and message side by side, or the brand above the message.
+            clickNamed(page, "startButton")
+            const message = () => findChild(page, "finishedTitle")
+            tryVerify(() => message() !== null)
+            for (const [w, h, landscape] of sizes) {
+                resize(w, h)
+                const title = message()
+                const centre = title.mapToItem(page, title.width / 2, title.height / 2)
+                if (landscape)
+                    verify(centre.x > page.width / 2, "message on the right at " + w + "x" + h)
+                else
+                    fuzzyCompare(centre.x, page.width / 2, 2)
+            }
+        } finally {
+            testCase.width = 480
+            testCase.height = 860
+        }
     }
 }

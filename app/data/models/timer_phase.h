@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-
 #include <variant>
 
 /// The appeal of appealer `appealerIndex` (0-based) out of `tableSize`.
@@ -55,8 +53,6 @@ struct PhaseEntry {
     int seconds = 0;
     friend bool operator==(const PhaseEntry &, const PhaseEntry &) = default;
 };
-
-using PhaseSequence = QList<PhaseEntry>;
 
 /// A pause between appealers or between questioners: pausing it does not pause a recording.
 bool isPausePhase(const TimerPhase &phase);

@@ -48,6 +48,15 @@ ConfigRepository::Stored ConfigRepository::read() const
     return {std::move(configs), false};
 }
 
+QString ConfigRepository::freeBackupKey() const
+{
+    QString key = unreadableBackupKey;
+    for (int number = 2; m_store->containsKey(key); ++number) {
+        key = unreadableBackupKey + u'_' + QString::number(number);
+    }
+    return key;
+}
+
 QList<TimerConfig> ConfigRepository::loadAll() const
 {
     return read().configs;
@@ -89,11 +98,11 @@ ConfigRepository::persist(const QList<TimerConfig> &configs, bool keepUnreadable
     // Both values are in the store's memory before the first wait, so a save that starts while
     // this one is still writing reads the new list.
     std::optional<QCoro::Task<PreferencesStore::WriteStatus>> backup;
-    if (keepUnreadable && !m_store->containsKey(unreadableBackupKey)) {
+    if (keepUnreadable) {
+        const QString key = freeBackupKey();
         qCWarning(lcConfig) << "the stored configurations could not be read; their text is kept"
-                            << "under" << unreadableBackupKey << "before it is replaced";
-        backup.emplace(m_store->setString(unreadableBackupKey,
-                                          m_store->getString(storageKey).value_or(QString())));
+                            << "under" << key << "before it is replaced";
+        backup.emplace(m_store->setString(key, m_store->getString(storageKey).value_or(QString())));
     }
 
     QByteArray text;

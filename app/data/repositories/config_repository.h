@@ -13,8 +13,13 @@ class ConfigRepository
 {
 public:
     static constexpr QLatin1StringView storageKey{"configs_json"};
-    /// Where an undecodable stored list is kept before it would be overwritten.
+    /// Where an undecodable stored list is kept before it would be overwritten: the first under
+    /// this key, every later one under the key followed by "_2", "_3", ... (the first number not
+    /// in use). A kept value is never replaced.
     static constexpr QLatin1StringView unreadableBackupKey{"configs_json_unreadable"};
+
+    /// The first backup key that holds nothing yet.
+    QString freeBackupKey() const;
 
     explicit ConfigRepository(std::shared_ptr<PreferencesStore> store);
 

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 /// The key-value preferences store: string values, read from memory, written to disk.
@@ -38,7 +39,7 @@ public:
     /// Opens the store in an explicit file (tests, portable installs).
     explicit SettingsPreferencesStore(const QString &filePath);
 
-    QString filePath() const { return m_settings.fileName(); }
+    QString filePath() const { return m_settings->fileName(); }
 
     std::optional<QString> getString(const QString &key) const override;
     bool containsKey(const QString &key) const override;
@@ -46,7 +47,9 @@ public:
     QCoro::Task<WriteStatus> remove(const QString &key) override;
 
 private:
+    void renewAfterFailure();
     WriteStatus flush();
 
-    QSettings m_settings;
+    std::unique_ptr<QSettings> m_settings;
+    bool m_failed = false; // the last write failed; the next one starts on a fresh QSettings
 };

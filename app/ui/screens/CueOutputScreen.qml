@@ -140,12 +140,10 @@ Page {
                     subtitle: isDefault ? Localizations.current.cueOutputDefaultDevice : ""
                 }
             }
-            Button {
+            OutlinedButton {
                 objectName: "testButton"
                 text: Localizations.current.cueOutputTestSound
                 icon.source: "../icons/speaker.svg"
-                flat: false
-                Material.background: "transparent"
                 enabled: screen.testEnabled
                 onClicked: screen.playTest()
                 Layout.topMargin: 12

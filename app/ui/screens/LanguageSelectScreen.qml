@@ -36,7 +36,7 @@ Page {
             Repeater {
                 // The model stays put when the language changes; only the labels follow.
                 model: ["en", "ja", ""]
-                delegate: Button {
+                delegate: OutlinedButton {
                     required property string modelData
                     required property int index
 
@@ -45,7 +45,7 @@ Page {
                         Localizations.current.languageJapanese,
                         Localizations.current.systemDefault][index]
                     highlighted: screen.selectedCode === modelData
-                    flat: !highlighted
+                    outlined: !highlighted
                     Layout.fillWidth: true
                     onClicked: screen.choose(modelData)
                 }

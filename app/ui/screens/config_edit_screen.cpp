@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 const std::array<QString, ConfigEditScreen::fieldCount> newConfigTexts = {
@@ -29,7 +31,7 @@ AppLocalizations &texts()
 
 } // namespace
 
-std::optional<int> parseIntegerField(const QString &text)
+std::optional<qint64> parseIntegerField(const QString &text)
 {
     const QString trimmed = text.trimmed();
     // Only an optional sign and decimal digits: no hexadecimal or other notations.
@@ -41,8 +43,26 @@ std::optional<int> parseIntegerField(const QString &text)
         }
     }
     bool ok = false;
-    const int value = trimmed.toInt(&ok, 10);
+    const qint64 value = trimmed.toLongLong(&ok, 10);
     return ok ? std::optional(value) : std::nullopt;
+}
+
+int ConfigEditScreen::maximum(Field field)
+{
+    switch (field) {
+    case Name:
+        return 0;
+    case Tables:
+    case Questioners:
+        return maxCount;
+    case AppealTime:
+    case TimePerQuestioner:
+    case BetweenQuestioners:
+    case SharedQuestionTime:
+    case BetweenSpeakers:
+        return maxSeconds;
+    }
+    return 0;
 }
 
 ConfigEditScreen::ConfigEditScreen(QObject *parent)
@@ -155,19 +175,24 @@ QString ConfigEditScreen::errorText(Field field) const
         return texts().enterIntegerAtLeast1();
     case FieldError::integerAtLeast0:
         return texts().enterIntegerAtLeast0();
+    case FieldError::tooLarge:
+        return texts().enterIntegerAtMost(maximum(field));
     }
     return {};
 }
 
 bool ConfigEditScreen::validate()
 {
-    const auto posInt = [this](Field field) {
+    const auto check = [this](Field field, qint64 minimum, FieldError belowMinimum) {
         const auto value = parseIntegerField(m_texts[field]);
-        return value && *value >= 1 ? FieldError::none : FieldError::integerAtLeast1;
+        if (!value || *value < minimum) {
+            return belowMinimum;
+        }
+        return *value > maximum(field) ? FieldError::tooLarge : FieldError::none;
     };
-    const auto nonNegInt = [this](Field field) {
-        const auto value = parseIntegerField(m_texts[field]);
-        return value && *value >= 0 ? FieldError::none : FieldError::integerAtLeast0;
+    const auto posInt = [&](Field field) { return check(field, 1, FieldError::integerAtLeast1); };
+    const auto nonNegInt = [&](Field field) {
+        return check(field, 0, FieldError::integerAtLeast0);
     };
     const bool individual = m_mode == QuestionMode::individual;
     const bool shared = m_mode == QuestionMode::shared;
@@ -189,9 +214,13 @@ bool ConfigEditScreen::validate()
 
 TimerConfig ConfigEditScreen::buildConfig() const
 {
-    // Fields the mode does not check fall back to defaults when they hold no number.
+    // Fields the mode does not check fall back to defaults when they hold no number. A number
+    // that an int cannot hold falls back too: the stored record could not be read again.
     const auto number = [this](Field field, int fallback) {
-        return parseIntegerField(m_texts[field]).value_or(fallback);
+        const qint64 value = parseIntegerField(m_texts[field]).value_or(fallback);
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+                   ? int(value)
+                   : fallback;
     };
     return TimerConfig{.id = m_id,
                        .name = m_texts[Name].trimmed(),

@@ -11,8 +11,8 @@
 #include <optional>
 
 /// A number field's text read as an integer: optional sign and decimal digits, white space
-/// around ignored. Anything else, and values outside the range of int, hold no number.
-std::optional<int> parseIntegerField(const QString &text);
+/// around ignored. Anything else, and values outside the 64-bit signed range, hold no number.
+std::optional<qint64> parseIntegerField(const QString &text);
 
 /// State of the form that creates or edits one configuration. Field texts are kept for every
 /// question mode, so a field hidden by the mode shows its text again when the mode returns.
@@ -43,9 +43,16 @@ public:
     Q_ENUM(Field)
 
     /// Why a field was refused; the view turns it into text.
-    enum class FieldError { none, nameRequired, integerAtLeast1, integerAtLeast0 };
+    enum class FieldError { none, nameRequired, integerAtLeast1, integerAtLeast0, tooLarge };
 
     static constexpr int fieldCount = BetweenSpeakers + 1;
+
+    /// Upper bounds of the number fields. A session is built from them phase by phase, so they
+    /// keep it to something a person can run: a thousand presenters or questioners, a day.
+    static constexpr int maxCount = 1000;
+    static constexpr int maxSeconds = 24 * 60 * 60;
+    /// The largest number a number field accepts (0 for the name).
+    static int maximum(Field field);
 
     explicit ConfigEditScreen(QObject *parent = nullptr);
 

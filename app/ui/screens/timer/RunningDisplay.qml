@@ -8,6 +8,8 @@ TimerDisplay {
     id: running
 
     property bool paused
+    // The tonal buttons follow the theme, not the ink the warning colours may switch to.
+    readonly property bool dark: Material.theme === Material.Dark
     signal pauseResumeRequested()
     signal skipRequested()
 
@@ -18,8 +20,8 @@ TimerDisplay {
             Button {
                 objectName: "pauseButton"
                 focusPolicy: Qt.NoFocus
-                Material.background: Material.color(Material.DeepPurple, Material.Shade100)
-                Material.foreground: "#21005D"
+                Material.background: AppTheme.tonalBackground(running.dark)
+                Material.foreground: AppTheme.tonalForeground(running.dark)
                 text: running.paused ? Localizations.current.resumeTimer
                                      : Localizations.current.pauseTimer
                 icon.source: running.paused ? "../../icons/play.svg" : "../../icons/pause.svg"
@@ -35,8 +37,8 @@ TimerDisplay {
             Button {
                 objectName: "skipButton"
                 focusPolicy: Qt.NoFocus
-                Material.background: Material.color(Material.DeepPurple, Material.Shade100)
-                Material.foreground: "#21005D"
+                Material.background: AppTheme.tonalBackground(running.dark)
+                Material.foreground: AppTheme.tonalForeground(running.dark)
                 text: Localizations.current.skipPhase
                 icon.source: "../../icons/skip.svg"
                 icon.width: running.baseSize * 1.4
