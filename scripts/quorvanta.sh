@@ -19,10 +19,15 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qtmultimedia qml6-module-qttest
     libpulse-dev pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
+    # HTTPS for the update check: Qt's TLS plug-ins (the OpenSSL one loads libssl) and the
+    # system's root certificates.
+    libqt6network6 libssl3 ca-certificates
 )
 
 # Only the test run needs these: the cross compiler that checks the Windows code.
 test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# The update check's tests make their own certificate authority with the openssl program.
+test_packages+=(openssl)
 
 install_missing() {
     local missing=()

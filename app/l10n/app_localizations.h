@@ -214,6 +214,18 @@ public:
     Q_INVOKABLE virtual QString readySeconds(int seconds) const = 0;
     Q_INVOKABLE virtual QString readyQuestionerCount(int questioners) const = 0;
     Q_INVOKABLE virtual QString readySetCount(int sets) const = 0;
+
+    // Update banner
+    Q_PROPERTY(QString updateOpen READ updateOpen CONSTANT)
+    Q_PROPERTY(QString updateClose READ updateClose CONSTANT)
+    Q_PROPERTY(QString couldNotOpenBrowser READ couldNotOpenBrowser CONSTANT)
+
+public:
+    /// The banner's title; `version` is the offered version.
+    Q_INVOKABLE virtual QString updateAvailable(const QString &version) const = 0;
+    virtual QString updateOpen() const = 0;
+    virtual QString updateClose() const = 0;
+    virtual QString couldNotOpenBrowser() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

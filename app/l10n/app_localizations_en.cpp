@@ -487,3 +487,25 @@ QString AppLocalizationsEn::cueOutputNoteVirtualDevice() const
         "(such as VB-CABLE), installed separately. Send the output to it, and pick its other end "
         "as the microphone in the timer window. Without one, the cues stay on this PC.");
 }
+
+// Update banner
+
+QString AppLocalizationsEn::updateAvailable(const QString &version) const
+{
+    return QStringLiteral("A new version is available (") + version + u')';
+}
+
+QString AppLocalizationsEn::updateOpen() const
+{
+    return QStringLiteral("Open");
+}
+
+QString AppLocalizationsEn::updateClose() const
+{
+    return QStringLiteral("Close");
+}
+
+QString AppLocalizationsEn::couldNotOpenBrowser() const
+{
+    return QStringLiteral("Could not open the browser.");
+}

@@ -106,4 +106,10 @@ public:
     QString readySeconds(int seconds) const override;
     QString readyQuestionerCount(int questioners) const override;
     QString readySetCount(int sets) const override;
+
+    // Update banner
+    QString updateAvailable(const QString &version) const override;
+    QString updateOpen() const override;
+    QString updateClose() const override;
+    QString couldNotOpenBrowser() const override;
 };

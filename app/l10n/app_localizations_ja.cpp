@@ -489,3 +489,25 @@ QString AppLocalizationsJa::cueOutputNoteVirtualDevice() const
         "など）が別途必要です。出力先にそれを選び、タイマーの窓のマイクに同じものの裏側を選んでくだ"
         "さい。入れていない場合、合図音は手元だけで鳴ります。");
 }
+
+// Update banner
+
+QString AppLocalizationsJa::updateAvailable(const QString &version) const
+{
+    return QStringLiteral("新しい版があります（") + version + QStringLiteral("）");
+}
+
+QString AppLocalizationsJa::updateOpen() const
+{
+    return QStringLiteral("開く");
+}
+
+QString AppLocalizationsJa::updateClose() const
+{
+    return QStringLiteral("閉じる");
+}
+
+QString AppLocalizationsJa::couldNotOpenBrowser() const
+{
+    return QStringLiteral("ブラウザを開けませんでした");
+}
