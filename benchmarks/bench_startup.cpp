@@ -9,6 +9,8 @@
 #include "data/repositories/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "providers/provider_container.h"
+#include "providers/providers.h"
+#include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -80,6 +82,8 @@ int main(int argc, char *argv[])
 
     auto store = std::make_shared<SettingsPreferencesStore>(QString::fromLocal8Bit(argv[1]));
     ProviderContainer container;
+    // The update check stays off the network: nothing is offered.
+    container.overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
     QQmlApplicationEngine engine;
     if (!startQuorvanta(engine, container, store, {})) {
         return 1;

@@ -13,6 +13,7 @@
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
 #include "ui/screens/timer_screen.h"
+#include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -76,6 +77,8 @@ int main(int argc, char *argv[])
     QCoro::waitFor(
         store->setString(QStringLiteral("windows_cue_output_mode"), QStringLiteral("silent")));
     ProviderContainer container;
+    // The update check stays off the network: nothing is offered.
+    container.overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
     container.overrideWith(systemLanguagesProvider, std::make_shared<QStringList>());
     QQmlApplicationEngine engine;
     if (!startQuorvanta(engine, container, store, {})) {

@@ -20,6 +20,9 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
+    # HTTPS for the update check: Qt's TLS plug-ins (the OpenSSL one loads libssl) and the
+    # system's root certificates.
+    libqt6network6 libssl3 ca-certificates
 )
 
 # Only the test run needs these: the cross compiler that checks the Windows code, tesseract
@@ -28,6 +31,8 @@ test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn libpng-dev wine wine64)
 # The main window's frame test: a private X server with a window manager.
 test_packages+=(xvfb openbox)
+# The update check's tests make their own certificate authority with the openssl program.
+test_packages+=(openssl)
 
 install_missing() {
     local missing=()

@@ -217,6 +217,18 @@ public:
 
     // Configuration edit screen: upper bounds of the number fields
     virtual QString enterIntegerAtMost(int maximum) const = 0;
+
+    // Update banner
+    Q_PROPERTY(QString updateOpen READ updateOpen CONSTANT)
+    Q_PROPERTY(QString updateClose READ updateClose CONSTANT)
+    Q_PROPERTY(QString couldNotOpenBrowser READ couldNotOpenBrowser CONSTANT)
+
+public:
+    /// The banner's title; `version` is the offered version.
+    Q_INVOKABLE virtual QString updateAvailable(const QString &version) const = 0;
+    virtual QString updateOpen() const = 0;
+    virtual QString updateClose() const = 0;
+    virtual QString couldNotOpenBrowser() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

@@ -494,3 +494,25 @@ QString AppLocalizationsEn::enterIntegerAtMost(int maximum) const
 {
     return u"Enter an integer \u2264 " + QString::number(maximum);
 }
+
+// Update banner
+
+QString AppLocalizationsEn::updateAvailable(const QString &version) const
+{
+    return QStringLiteral("A new version is available (") + version + u')';
+}
+
+QString AppLocalizationsEn::updateOpen() const
+{
+    return QStringLiteral("Open");
+}
+
+QString AppLocalizationsEn::updateClose() const
+{
+    return QStringLiteral("Close");
+}
+
+QString AppLocalizationsEn::couldNotOpenBrowser() const
+{
+    return QStringLiteral("Could not open the browser.");
+}

@@ -496,3 +496,25 @@ QString AppLocalizationsJa::enterIntegerAtMost(int maximum) const
 {
     return QString::number(maximum) + u"以下の整数を入力してください";
 }
+
+// Update banner
+
+QString AppLocalizationsJa::updateAvailable(const QString &version) const
+{
+    return QStringLiteral("新しい版があります（") + version + QStringLiteral("）");
+}
+
+QString AppLocalizationsJa::updateOpen() const
+{
+    return QStringLiteral("開く");
+}
+
+QString AppLocalizationsJa::updateClose() const
+{
+    return QStringLiteral("閉じる");
+}
+
+QString AppLocalizationsJa::couldNotOpenBrowser() const
+{
+    return QStringLiteral("ブラウザを開けませんでした");
+}

@@ -109,4 +109,10 @@ public:
 
     // Configuration edit screen: upper bounds of the number fields
     QString enterIntegerAtMost(int maximum) const override;
+
+    // Update banner
+    QString updateAvailable(const QString &version) const override;
+    QString updateOpen() const override;
+    QString updateClose() const override;
+    QString couldNotOpenBrowser() const override;
 };

@@ -8,6 +8,7 @@
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "logic/clock.h"
+#include "windows/update_check.h"
 
 const Provider<PreferencesStore>
     sharedPreferencesProvider("sharedPreferencesProvider",
@@ -52,3 +53,10 @@ const Provider<QuorvantaApp>
     quorvantaAppProvider("quorvantaAppProvider", [](ProviderContainer &container) {
         return std::make_shared<QuorvantaApp>(container);
     });
+
+const Provider<UpdateCheck> updateInfoProvider("updateInfoProvider", [](ProviderContainer &) {
+    if (!UpdateChecker::enabled()) {
+        return UpdateCheck::settled(std::nullopt);
+    }
+    return std::make_shared<UpdateCheck>(std::make_shared<const UpdateChecker>());
+});

@@ -12,6 +12,7 @@ class ConfigRepository;
 class LanguageRepository;
 class LocaleNotifier;
 class PreferencesStore;
+class UpdateCheck;
 
 /// The opened preferences store. Has no recipe: start-up must override it.
 extern const Provider<PreferencesStore> sharedPreferencesProvider;
@@ -31,3 +32,5 @@ extern const Provider<Localizations> localizationsProvider;
 extern const Provider<Router> routerProvider;
 /// The decisions taken once per run, such as the first screen.
 extern const Provider<QuorvantaApp> quorvantaAppProvider;
+/// The run's update check; started on first use, its result kept for the rest of the run.
+extern const Provider<UpdateCheck> updateInfoProvider;

@@ -8,6 +8,7 @@
 #include "ui/screens/config_edit_screen.h"
 #include "ui/screens/config_list_screen.h"
 #include "ui/screens/language_select_screen.h"
+#include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>
@@ -19,7 +20,8 @@
 
 Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
 
-// The program's own start: the window, the first screen, and no QML errors on the way.
+// The program's own start: the window, the first screen, and no QML errors on the way. Every
+// start here has its update check settled with nothing offered, so nothing asks the network.
 class TestStart : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ private Q_SLOTS:
     {
         auto store = std::make_shared<MemoryPreferencesStore>();
         ProviderContainer container;
+        container.overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
         QQmlApplicationEngine engine;
         QVERIFY(startQuorvanta(engine, container, store, {}));
         auto *window = qobject_cast<QWindow *>(engine.rootObjects().constFirst());
@@ -99,6 +102,7 @@ private Q_SLOTS:
         const QString file = home.filePath(QStringLiteral("quorvanta/quorvanta.ini"));
         {
             ProviderContainer container;
+            container.overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
             QQmlApplicationEngine engine;
             QVERIFY(startQuorvanta(engine, container,
                                    std::make_shared<SettingsPreferencesStore>(file), {}));
@@ -134,6 +138,7 @@ private Q_SLOTS:
         }
 
         ProviderContainer container;
+        container.overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
         QQmlApplicationEngine engine;
         QVERIFY(startQuorvanta(engine, container, std::make_shared<SettingsPreferencesStore>(file),
                                {}));

@@ -12,6 +12,7 @@
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
 #include "ui/screens/timer_screen.h"
+#include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -103,6 +104,12 @@ int main(int argc, char *argv[])
     QCoro::waitFor(store->setString(QStringLiteral("language_code"), language));
     ProviderContainer container;
     container.overrideWith(systemLanguagesProvider, std::make_shared<QStringList>());
+    // The home screen as a user of an older version sees it, without asking the network.
+    container.overrideWith(
+        updateInfoProvider,
+        UpdateCheck::settled(
+            UpdateInfo{.version = QStringLiteral("9.9.9"),
+                       .notes = QStringLiteral("Spoken cues in more voices. Faster start.")}));
     QQmlApplicationEngine engine;
     if (!startQuorvanta(engine, container, store, {})) {
         return 1;

@@ -9,6 +9,7 @@
 #include "services/sound_manager.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
+#include "windows/update_check.h"
 
 #include <QJsonObject>
 
@@ -36,6 +37,8 @@ void TestSupport::reset()
     m_container = std::make_unique<ProviderContainer>();
     m_container->overrideWith(sharedPreferencesProvider,
                               std::shared_ptr<PreferencesStore>(m_store));
+    // The home screen's update check stays off the network: nothing is offered.
+    m_container->overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
     m_container->makeCurrent();
 }
 

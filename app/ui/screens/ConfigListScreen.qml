@@ -37,8 +37,8 @@ Page {
         spacing: 0
 
         // The update notice takes its place here and no room while it has nothing to say.
-        Item {
-            id: bannerSlot
+        UpdateBanner {
+            id: updateBanner
             Layout.fillWidth: true
         }
 
