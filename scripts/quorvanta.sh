@@ -23,6 +23,8 @@ packages=(
 
 # Only the test run needs these: the cross compiler that checks the Windows code.
 test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# The meeting window's tests: Debian's Chromium and a test certificate for the stand-in hosts.
+test_packages+=(chromium openssl)
 
 install_missing() {
     local missing=()

@@ -106,4 +106,27 @@ public:
     QString readySeconds(int seconds) const override;
     QString readyQuestionerCount(int questioners) const override;
     QString readySetCount(int sets) const override;
+
+    // Meeting join screen
+    QString meetingIntro() const override;
+    QString meetingCodeLabel() const override;
+    QString meetingCodeHelp() const override;
+    QString meetingNameLabel() const override;
+    QString meetingNameHelp() const override;
+    QString meetingPasscodeLabel() const override;
+    QString meetingJoinedTitle() const override;
+    QString meetingJoin() const override;
+    QString meetingLeave() const override;
+    QString meetingFirstTimeHeading() const override;
+    QString meetingNote1() const override;
+    QString meetingNote2() const override;
+    QString meetingNote3() const override;
+    QString meetingNote4() const override;
+    QString meetingNote5() const override;
+    QString meetingLinkEmpty() const override;
+    QString meetingLinkBadCode() const override;
+    QString meetingNoBrowser() const override;
+    QString meetingLinkNotUrl(const QString &detail) const override;
+    QString meetingLaunchFailed(const QString &detail) const override;
+    QString meetingProfileUnusable(const QString &detail) const override;
 };
