@@ -257,6 +257,27 @@ public:
     Q_INVOKABLE virtual QString meetingLinkNotUrl(const QString &detail) const = 0;
     Q_INVOKABLE virtual QString meetingLaunchFailed(const QString &detail) const = 0;
     Q_INVOKABLE virtual QString meetingProfileUnusable(const QString &detail) const = 0;
+
+    // Virtual microphone set-up on the cue output screen (Linux)
+    Q_PROPERTY(QString cableHeading READ cableHeading CONSTANT)
+    Q_PROPERTY(QString cableExplanation READ cableExplanation CONSTANT)
+    Q_PROPERTY(QString cableSetUp READ cableSetUp CONSTANT)
+    Q_PROPERTY(QString cableCreateAgain READ cableCreateAgain CONSTANT)
+    Q_PROPERTY(QString cableReady READ cableReady CONSTANT)
+    Q_PROPERTY(QString cableNoServer READ cableNoServer CONSTANT)
+    Q_PROPERTY(QString cableUnsupported READ cableUnsupported CONSTANT)
+    Q_PROPERTY(QString cableGone READ cableGone CONSTANT)
+
+public:
+    virtual QString cableHeading() const = 0;
+    virtual QString cableExplanation() const = 0;
+    virtual QString cableSetUp() const = 0;
+    virtual QString cableCreateAgain() const = 0;
+    virtual QString cableReady() const = 0;
+    virtual QString cableNoServer() const = 0;
+    virtual QString cableUnsupported() const = 0;
+    virtual QString cableGone() const = 0;
+    Q_INVOKABLE virtual QString cableRefused(const QString &detail) const = 0;
 };
 
 /// Supported interface languages, in order of preference.

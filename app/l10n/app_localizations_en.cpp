@@ -613,3 +613,56 @@ QString AppLocalizationsEn::meetingProfileUnusable(const QString &detail) const
 {
     return QStringLiteral("The browser profile folder cannot be used: ") + detail;
 }
+
+// Virtual microphone set-up on the cue output screen (Linux)
+
+QString AppLocalizationsEn::cableHeading() const
+{
+    return QStringLiteral("Virtual microphone for the meeting");
+}
+
+QString AppLocalizationsEn::cableExplanation() const
+{
+    return QStringLiteral(
+        "Meetings in a browser do not offer a \"Monitor of …\" source as a microphone. quorvanta "
+        "can set up a virtual cable (\"quorvanta cable\") and a microphone that hears it "
+        "(\"quorvanta microphone\") on your sound server, and send the spoken cues to the cable.");
+}
+
+QString AppLocalizationsEn::cableSetUp() const
+{
+    return QStringLiteral("Set up the virtual microphone");
+}
+
+QString AppLocalizationsEn::cableCreateAgain() const
+{
+    return QStringLiteral("Create it again");
+}
+
+QString AppLocalizationsEn::cableReady() const
+{
+    return QStringLiteral("Ready: the cues now go to \"quorvanta cable\". In the meeting, pick "
+                          "\"quorvanta microphone\" as the microphone.");
+}
+
+QString AppLocalizationsEn::cableNoServer() const
+{
+    return QStringLiteral(
+        "No sound server answered, so the virtual microphone could not be set up.");
+}
+
+QString AppLocalizationsEn::cableUnsupported() const
+{
+    return QStringLiteral("This system cannot set up a virtual microphone.");
+}
+
+QString AppLocalizationsEn::cableGone() const
+{
+    return QStringLiteral("The chosen device is not there any more. Virtual devices last until the "
+                          "sound server restarts.");
+}
+
+QString AppLocalizationsEn::cableRefused(const QString &detail) const
+{
+    return QStringLiteral("The sound server refused to set up the virtual microphone: ") + detail;
+}

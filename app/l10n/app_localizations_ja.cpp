@@ -614,3 +614,56 @@ QString AppLocalizationsJa::meetingProfileUnusable(const QString &detail) const
 {
     return QStringLiteral("ブラウザのプロファイル用フォルダを使えません: ") + detail;
 }
+
+// Virtual microphone set-up on the cue output screen (Linux)
+
+QString AppLocalizationsJa::cableHeading() const
+{
+    return QStringLiteral("会議用の仮想マイク");
+}
+
+QString AppLocalizationsJa::cableExplanation() const
+{
+    return QStringLiteral("ブラウザで参加する会議では「Monitor of …」をマイクに選べません。"
+                          "quorvanta は、サウンドサーバーに仮想ケーブル（「quorvanta cable」）と、"
+                          "その音を拾うマイク（「quorvanta microphone」）を用意し、音声の合図を"
+                          "ケーブルへ送れます。");
+}
+
+QString AppLocalizationsJa::cableSetUp() const
+{
+    return QStringLiteral("仮想マイクを用意する");
+}
+
+QString AppLocalizationsJa::cableCreateAgain() const
+{
+    return QStringLiteral("作り直す");
+}
+
+QString AppLocalizationsJa::cableReady() const
+{
+    return QStringLiteral(
+        "用意できました。合図音は「quorvanta cable」へ送られます。会議ではマイクに"
+        "「quorvanta microphone」を選んでください。");
+}
+
+QString AppLocalizationsJa::cableNoServer() const
+{
+    return QStringLiteral("サウンドサーバーに接続できず、仮想マイクを用意できませんでした。");
+}
+
+QString AppLocalizationsJa::cableUnsupported() const
+{
+    return QStringLiteral("このシステムでは仮想マイクを用意できません。");
+}
+
+QString AppLocalizationsJa::cableGone() const
+{
+    return QStringLiteral("選んだデバイスが見つかりません。仮想デバイスはサウンドサーバーを再起動"
+                          "すると消えます。");
+}
+
+QString AppLocalizationsJa::cableRefused(const QString &detail) const
+{
+    return QStringLiteral("サウンドサーバーが仮想マイクの作成を断りました: ") + detail;
+}

@@ -129,4 +129,15 @@ public:
     QString meetingLinkNotUrl(const QString &detail) const override;
     QString meetingLaunchFailed(const QString &detail) const override;
     QString meetingProfileUnusable(const QString &detail) const override;
+
+    // Virtual microphone set-up on the cue output screen (Linux)
+    QString cableHeading() const override;
+    QString cableExplanation() const override;
+    QString cableSetUp() const override;
+    QString cableCreateAgain() const override;
+    QString cableReady() const override;
+    QString cableNoServer() const override;
+    QString cableUnsupported() const override;
+    QString cableGone() const override;
+    QString cableRefused(const QString &detail) const override;
 };
