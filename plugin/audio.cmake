@@ -9,6 +9,7 @@ add_library(quorvanta_plugin_audio STATIC
     ${CMAKE_CURRENT_LIST_DIR}/common/audio/recording_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/common/audio/recording_file.h
     ${CMAKE_CURRENT_LIST_DIR}/common/audio/utf8_path.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/audio/virtual_microphone.h
     ${CMAKE_CURRENT_LIST_DIR}/common/audio/wav_cue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/common/audio/wav_cue.h)
 
@@ -37,7 +38,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_cue_player.cpp
         ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_cue_player.h
         ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_outputs.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_outputs.h)
+        ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_outputs.h
+        ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_virtual_microphone.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_virtual_microphone.h)
     target_link_libraries(quorvanta_plugin_audio PUBLIC PkgConfig::PULSE)
 elseif(EXISTS ${CMAKE_CURRENT_LIST_DIR}/common/no_audio_backend.cpp)
     # No backend for this platform yet: the plug-in's own fallback (no outputs, cues and

@@ -14,6 +14,7 @@ QuorvantaWinPluginCApiRegisterWithRegistrar(QvPluginRegistrarRef registrar)
         services.outputs = createAudioOutputs();
         services.cuePlayer = createCuePlayer();
         services.recorder = &processRecorder();
+        services.microphones = createVirtualMicrophones();
         return services;
     });
 }

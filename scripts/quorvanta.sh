@@ -33,6 +33,8 @@ test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 test_packages+=(xvfb openbox)
 # The update check's tests make their own certificate authority with the openssl program.
 test_packages+=(openssl)
+# The meeting window's tests: Debian's Chromium and a test certificate for the stand-in hosts.
+test_packages+=(chromium openssl)
 
 install_missing() {
     local missing=()

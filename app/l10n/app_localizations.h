@@ -229,6 +229,70 @@ public:
     virtual QString updateOpen() const = 0;
     virtual QString updateClose() const = 0;
     virtual QString couldNotOpenBrowser() const = 0;
+
+    // Meeting join screen
+    Q_PROPERTY(QString meetingIntro READ meetingIntro CONSTANT)
+    Q_PROPERTY(QString meetingCodeLabel READ meetingCodeLabel CONSTANT)
+    Q_PROPERTY(QString meetingCodeHelp READ meetingCodeHelp CONSTANT)
+    Q_PROPERTY(QString meetingNameLabel READ meetingNameLabel CONSTANT)
+    Q_PROPERTY(QString meetingNameHelp READ meetingNameHelp CONSTANT)
+    Q_PROPERTY(QString meetingPasscodeLabel READ meetingPasscodeLabel CONSTANT)
+    Q_PROPERTY(QString meetingJoinedTitle READ meetingJoinedTitle CONSTANT)
+    Q_PROPERTY(QString meetingJoin READ meetingJoin CONSTANT)
+    Q_PROPERTY(QString meetingLeave READ meetingLeave CONSTANT)
+    Q_PROPERTY(QString meetingFirstTimeHeading READ meetingFirstTimeHeading CONSTANT)
+    Q_PROPERTY(QString meetingNote1 READ meetingNote1 CONSTANT)
+    Q_PROPERTY(QString meetingNote2 READ meetingNote2 CONSTANT)
+    Q_PROPERTY(QString meetingNote3 READ meetingNote3 CONSTANT)
+    Q_PROPERTY(QString meetingNote4 READ meetingNote4 CONSTANT)
+    Q_PROPERTY(QString meetingNote5 READ meetingNote5 CONSTANT)
+    Q_PROPERTY(QString meetingLinkEmpty READ meetingLinkEmpty CONSTANT)
+    Q_PROPERTY(QString meetingLinkBadCode READ meetingLinkBadCode CONSTANT)
+    Q_PROPERTY(QString meetingNoBrowser READ meetingNoBrowser CONSTANT)
+
+public:
+    virtual QString meetingIntro() const = 0;
+    virtual QString meetingCodeLabel() const = 0;
+    virtual QString meetingCodeHelp() const = 0;
+    virtual QString meetingNameLabel() const = 0;
+    virtual QString meetingNameHelp() const = 0;
+    virtual QString meetingPasscodeLabel() const = 0;
+    virtual QString meetingJoinedTitle() const = 0;
+    virtual QString meetingJoin() const = 0;
+    virtual QString meetingLeave() const = 0;
+    virtual QString meetingFirstTimeHeading() const = 0;
+    virtual QString meetingNote1() const = 0;
+    virtual QString meetingNote2() const = 0;
+    virtual QString meetingNote3() const = 0;
+    virtual QString meetingNote4() const = 0;
+    virtual QString meetingNote5() const = 0;
+    virtual QString meetingLinkEmpty() const = 0;
+    virtual QString meetingLinkBadCode() const = 0;
+    virtual QString meetingNoBrowser() const = 0;
+    Q_INVOKABLE virtual QString meetingLinkNotUrl(const QString &detail) const = 0;
+    Q_INVOKABLE virtual QString meetingLaunchFailed(const QString &detail) const = 0;
+    Q_INVOKABLE virtual QString meetingProfileUnusable(const QString &detail) const = 0;
+
+    // Virtual microphone set-up on the cue output screen (Linux)
+    Q_PROPERTY(QString cableHeading READ cableHeading CONSTANT)
+    Q_PROPERTY(QString cableExplanation READ cableExplanation CONSTANT)
+    Q_PROPERTY(QString cableSetUp READ cableSetUp CONSTANT)
+    Q_PROPERTY(QString cableCreateAgain READ cableCreateAgain CONSTANT)
+    Q_PROPERTY(QString cableReady READ cableReady CONSTANT)
+    Q_PROPERTY(QString cableNoServer READ cableNoServer CONSTANT)
+    Q_PROPERTY(QString cableUnsupported READ cableUnsupported CONSTANT)
+    Q_PROPERTY(QString cableGone READ cableGone CONSTANT)
+
+public:
+    virtual QString cableHeading() const = 0;
+    virtual QString cableExplanation() const = 0;
+    virtual QString cableSetUp() const = 0;
+    virtual QString cableCreateAgain() const = 0;
+    virtual QString cableReady() const = 0;
+    virtual QString cableNoServer() const = 0;
+    virtual QString cableUnsupported() const = 0;
+    virtual QString cableGone() const = 0;
+    Q_INVOKABLE virtual QString cableRefused(const QString &detail) const = 0;
 };
 
 /// Supported interface languages, in order of preference.

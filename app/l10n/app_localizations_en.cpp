@@ -516,3 +516,182 @@ QString AppLocalizationsEn::couldNotOpenBrowser() const
 {
     return QStringLiteral("Could not open the browser.");
 }
+
+// Meeting join screen
+
+QString AppLocalizationsEn::meetingIntro() const
+{
+    return QStringLiteral("The timer joins the meeting as another participant. Join the meeting "
+                          "yourself as usual.");
+}
+
+QString AppLocalizationsEn::meetingCodeLabel() const
+{
+    return QStringLiteral("Meeting code or link");
+}
+
+QString AppLocalizationsEn::meetingCodeHelp() const
+{
+    return QStringLiteral("A Meet code, a Zoom meeting ID, or an invitation link");
+}
+
+QString AppLocalizationsEn::meetingNameLabel() const
+{
+    return QStringLiteral("Name shown for the timer (optional)");
+}
+
+QString AppLocalizationsEn::meetingNameHelp() const
+{
+    return QStringLiteral("With breakout rooms, use a per-table name such as \"Table 1 timer\" so "
+                          "the host can assign it to a room");
+}
+
+QString AppLocalizationsEn::meetingPasscodeLabel() const
+{
+    return QStringLiteral("Passcode (Zoom, optional)");
+}
+
+QString AppLocalizationsEn::meetingJoinedTitle() const
+{
+    return QStringLiteral("The timer is in");
+}
+
+QString AppLocalizationsEn::meetingJoin() const
+{
+    return QStringLiteral("Send the timer in");
+}
+
+QString AppLocalizationsEn::meetingLeave() const
+{
+    return QStringLiteral("Take the timer out");
+}
+
+QString AppLocalizationsEn::meetingFirstTimeHeading() const
+{
+    return QStringLiteral("First time");
+}
+
+QString AppLocalizationsEn::meetingNote1() const
+{
+    return QStringLiteral("The first time, the window asks for camera access. Allow the camera "
+                          "only, and pick quorvanta. After that it is automatic.");
+}
+
+QString AppLocalizationsEn::meetingNote2() const
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("If you send the cue sounds to the meeting, also allow the microphone "
+                          "and pick the output side of your virtual audio device (CABLE Output).");
+#else
+    return QStringLiteral("If you send the cue sounds to the meeting, also allow the microphone "
+                          "and pick the virtual microphone \"quorvanta microphone\" (set it up "
+                          "under Settings, Cue sound output).");
+#endif
+}
+
+QString AppLocalizationsEn::meetingNote3() const
+{
+    return QStringLiteral("That window is muted, so it will not echo.");
+}
+
+QString AppLocalizationsEn::meetingNote4() const
+{
+    return QStringLiteral("The display name is filled in from the field above (\"quorvanta\" if "
+                          "you leave it empty). You can also change it in the window.");
+}
+
+QString AppLocalizationsEn::meetingNote5() const
+{
+    return QStringLiteral(
+        "Asking to join is not automatic, and the host still has to admit the timer.");
+}
+
+QString AppLocalizationsEn::meetingLinkEmpty() const
+{
+    return QStringLiteral("Enter a meeting code or an invitation link.");
+}
+
+QString AppLocalizationsEn::meetingLinkNotUrl(const QString &detail) const
+{
+    return QStringLiteral("That could not be read as a URL: ") + detail;
+}
+
+QString AppLocalizationsEn::meetingLinkBadCode() const
+{
+    return QStringLiteral("That could not be read as a meeting code. Meet codes look like "
+                          "abc-defg-hij, and Zoom IDs are 9 to 11 digits. You can also paste the "
+                          "invitation link as it is.");
+}
+
+QString AppLocalizationsEn::meetingNoBrowser() const
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Neither Edge nor Chrome was found. Install one of them and try again.");
+#else
+    return QStringLiteral(
+        "Neither Chromium, Chrome nor Edge was found. Install one of them and try again.");
+#endif
+}
+
+QString AppLocalizationsEn::meetingLaunchFailed(const QString &detail) const
+{
+    return QStringLiteral("Could not start the browser: ") + detail;
+}
+
+QString AppLocalizationsEn::meetingProfileUnusable(const QString &detail) const
+{
+    return QStringLiteral("The browser profile folder cannot be used: ") + detail;
+}
+
+// Virtual microphone set-up on the cue output screen (Linux)
+
+QString AppLocalizationsEn::cableHeading() const
+{
+    return QStringLiteral("Virtual microphone for the meeting");
+}
+
+QString AppLocalizationsEn::cableExplanation() const
+{
+    return QStringLiteral(
+        "Meetings in a browser do not offer a \"Monitor of …\" source as a microphone. quorvanta "
+        "can set up a virtual cable (\"quorvanta cable\") and a microphone that hears it "
+        "(\"quorvanta microphone\") on your sound server, and send the spoken cues to the cable.");
+}
+
+QString AppLocalizationsEn::cableSetUp() const
+{
+    return QStringLiteral("Set up the virtual microphone");
+}
+
+QString AppLocalizationsEn::cableCreateAgain() const
+{
+    return QStringLiteral("Create it again");
+}
+
+QString AppLocalizationsEn::cableReady() const
+{
+    return QStringLiteral("Ready: the cues now go to \"quorvanta cable\". In the meeting, pick "
+                          "\"quorvanta microphone\" as the microphone.");
+}
+
+QString AppLocalizationsEn::cableNoServer() const
+{
+    return QStringLiteral(
+        "No sound server answered, so the virtual microphone could not be set up.");
+}
+
+QString AppLocalizationsEn::cableUnsupported() const
+{
+    return QStringLiteral("This system cannot set up a virtual microphone.");
+}
+
+QString AppLocalizationsEn::cableGone() const
+{
+    return QStringLiteral("The chosen device is not there any more. Virtual devices last until the "
+                          "sound server restarts.");
+}
+
+QString AppLocalizationsEn::cableRefused(const QString &detail) const
+{
+    return QStringLiteral("The sound server refused to set up the virtual microphone: ") + detail;
+}

@@ -115,4 +115,38 @@ public:
     QString updateOpen() const override;
     QString updateClose() const override;
     QString couldNotOpenBrowser() const override;
+
+    // Meeting join screen
+    QString meetingIntro() const override;
+    QString meetingCodeLabel() const override;
+    QString meetingCodeHelp() const override;
+    QString meetingNameLabel() const override;
+    QString meetingNameHelp() const override;
+    QString meetingPasscodeLabel() const override;
+    QString meetingJoinedTitle() const override;
+    QString meetingJoin() const override;
+    QString meetingLeave() const override;
+    QString meetingFirstTimeHeading() const override;
+    QString meetingNote1() const override;
+    QString meetingNote2() const override;
+    QString meetingNote3() const override;
+    QString meetingNote4() const override;
+    QString meetingNote5() const override;
+    QString meetingLinkEmpty() const override;
+    QString meetingLinkBadCode() const override;
+    QString meetingNoBrowser() const override;
+    QString meetingLinkNotUrl(const QString &detail) const override;
+    QString meetingLaunchFailed(const QString &detail) const override;
+    QString meetingProfileUnusable(const QString &detail) const override;
+
+    // Virtual microphone set-up on the cue output screen (Linux)
+    QString cableHeading() const override;
+    QString cableExplanation() const override;
+    QString cableSetUp() const override;
+    QString cableCreateAgain() const override;
+    QString cableReady() const override;
+    QString cableNoServer() const override;
+    QString cableUnsupported() const override;
+    QString cableGone() const override;
+    QString cableRefused(const QString &detail) const override;
 };

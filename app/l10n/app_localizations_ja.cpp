@@ -518,3 +518,181 @@ QString AppLocalizationsJa::couldNotOpenBrowser() const
 {
     return QStringLiteral("ブラウザを開けませんでした");
 }
+
+// Meeting join screen
+
+QString AppLocalizationsJa::meetingIntro() const
+{
+    return QStringLiteral("タイマーを、もう一人の参加者として会議に入れます。ご自身はいつもどおり"
+                          "会議アプリで参加してください。");
+}
+
+QString AppLocalizationsJa::meetingCodeLabel() const
+{
+    return QStringLiteral("会議コード / 招待 URL");
+}
+
+QString AppLocalizationsJa::meetingCodeHelp() const
+{
+    return QStringLiteral("Google Meet のコード、Zoom の会議 ID、招待 URL のどれでも");
+}
+
+QString AppLocalizationsJa::meetingNameLabel() const
+{
+    return QStringLiteral("タイマーの表示名（任意）");
+}
+
+QString AppLocalizationsJa::meetingNameHelp() const
+{
+    return QStringLiteral("ブレイクアウトルームを使うなら「卓1タイマー」のように卓ごとに変えると、"
+                          "主催者が部屋へ割り当てやすくなります");
+}
+
+QString AppLocalizationsJa::meetingPasscodeLabel() const
+{
+    return QStringLiteral("パスコード（Zoom・任意）");
+}
+
+QString AppLocalizationsJa::meetingJoinedTitle() const
+{
+    return QStringLiteral("参加しました");
+}
+
+QString AppLocalizationsJa::meetingJoin() const
+{
+    return QStringLiteral("タイマーを参加させる");
+}
+
+QString AppLocalizationsJa::meetingLeave() const
+{
+    return QStringLiteral("タイマーを退出させる");
+}
+
+QString AppLocalizationsJa::meetingFirstTimeHeading() const
+{
+    return QStringLiteral("初回の手順");
+}
+
+QString AppLocalizationsJa::meetingNote1() const
+{
+    return QStringLiteral("初回だけ、開いた窓が「カメラを使いますか」と聞きます。**カメラのみ許可**"
+                          "して quorvanta を選んでください。2 回目からは自動です。");
+}
+
+QString AppLocalizationsJa::meetingNote2() const
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("合図音も会議に流す設定にしている場合は、マイクも許可して仮想オーディオ"
+                          "デバイスの出力側（CABLE Output など）を選んでください。");
+#else
+    return QStringLiteral("合図音も会議に流す設定にしている場合は、マイクも許可して仮想マイク"
+                          "「quorvanta microphone」を選んでください（設定の「合図音の出力先」で"
+                          "用意できます）。");
+#endif
+}
+
+QString AppLocalizationsJa::meetingNote3() const
+{
+    return QStringLiteral("その窓は音を出しません。ハウリングしません。");
+}
+
+QString AppLocalizationsJa::meetingNote4() const
+{
+    return QStringLiteral(
+        "表示名は上の欄のとおりに自動で入ります（空なら「quorvanta」）。窓の中でも直せます。");
+}
+
+QString AppLocalizationsJa::meetingNote5() const
+{
+    return QStringLiteral("参加のリクエストは自動では押しません。主催者の承認も要ります。");
+}
+
+QString AppLocalizationsJa::meetingLinkEmpty() const
+{
+    return QStringLiteral("会議コードか招待 URL を入力してください。");
+}
+
+QString AppLocalizationsJa::meetingLinkNotUrl(const QString &detail) const
+{
+    return QStringLiteral("URL として読めませんでした: ") + detail;
+}
+
+QString AppLocalizationsJa::meetingLinkBadCode() const
+{
+    return QStringLiteral("会議コードとして読めませんでした。Google Meet は abc-defg-hij の形、"
+                          "Zoom は 9〜11 桁の数字です。招待 URL をそのまま貼ることもできます。");
+}
+
+QString AppLocalizationsJa::meetingNoBrowser() const
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Edge も Chrome も見つかりませんでした。どちらかをインストールしてから"
+                          "お試しください。");
+#else
+    return QStringLiteral("Chromium も Chrome も Edge も見つかりませんでした。どれかをインストール"
+                          "してからお試しください。");
+#endif
+}
+
+QString AppLocalizationsJa::meetingLaunchFailed(const QString &detail) const
+{
+    return QStringLiteral("ブラウザを起動できませんでした: ") + detail;
+}
+
+QString AppLocalizationsJa::meetingProfileUnusable(const QString &detail) const
+{
+    return QStringLiteral("ブラウザのプロファイル用フォルダを使えません: ") + detail;
+}
+
+// Virtual microphone set-up on the cue output screen (Linux)
+
+QString AppLocalizationsJa::cableHeading() const
+{
+    return QStringLiteral("会議用の仮想マイク");
+}
+
+QString AppLocalizationsJa::cableExplanation() const
+{
+    return QStringLiteral("ブラウザで参加する会議では「Monitor of …」をマイクに選べません。"
+                          "quorvanta は、サウンドサーバーに仮想ケーブル（「quorvanta cable」）と、"
+                          "その音を拾うマイク（「quorvanta microphone」）を用意し、音声の合図を"
+                          "ケーブルへ送れます。");
+}
+
+QString AppLocalizationsJa::cableSetUp() const
+{
+    return QStringLiteral("仮想マイクを用意する");
+}
+
+QString AppLocalizationsJa::cableCreateAgain() const
+{
+    return QStringLiteral("作り直す");
+}
+
+QString AppLocalizationsJa::cableReady() const
+{
+    return QStringLiteral(
+        "用意できました。合図音は「quorvanta cable」へ送られます。会議ではマイクに"
+        "「quorvanta microphone」を選んでください。");
+}
+
+QString AppLocalizationsJa::cableNoServer() const
+{
+    return QStringLiteral("サウンドサーバーに接続できず、仮想マイクを用意できませんでした。");
+}
+
+QString AppLocalizationsJa::cableUnsupported() const
+{
+    return QStringLiteral("このシステムでは仮想マイクを用意できません。");
+}
+
+QString AppLocalizationsJa::cableGone() const
+{
+    return QStringLiteral("選んだデバイスが見つかりません。仮想デバイスはサウンドサーバーを再起動"
+                          "すると消えます。");
+}
+
+QString AppLocalizationsJa::cableRefused(const QString &detail) const
+{
+    return QStringLiteral("サウンドサーバーが仮想マイクの作成を断りました: ") + detail;
+}

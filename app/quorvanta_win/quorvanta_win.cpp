@@ -202,6 +202,15 @@ Value recordingArguments(const QString &path)
     return entries({{"path", Value(utf8(path))}, {"withMic", Value(true)}});
 }
 
+Value microphoneArguments(const QString &sinkName, const QString &sinkDescription,
+                          const QString &sourceName, const QString &sourceDescription)
+{
+    return entries({{"sinkName", Value(utf8(sinkName))},
+                    {"sinkDescription", Value(utf8(sinkDescription))},
+                    {"sourceName", Value(utf8(sourceName))},
+                    {"sourceDescription", Value(utf8(sourceDescription))}});
+}
+
 // isSupported, updateState and startRecording answer a boolean or null.
 QuorvantaWinResult<std::optional<bool>> optionalBoolean(const ChannelReply &reply,
                                                         const QString &method)
@@ -369,4 +378,33 @@ QCoro::Task<QuorvantaWinResult<QList<AudioOutput>>> QuorvantaWin::listAudioOutpu
         co_return *read.problem();
     }
     co_return outputs;
+}
+
+QCoro::Task<QuorvantaWinResult<VirtualMicrophoneResult>>
+QuorvantaWin::setUpVirtualMicrophone(QString sinkName, QString sinkDescription, QString sourceName,
+                                     QString sourceDescription)
+{
+    const QString method = QStringLiteral("setUpVirtualMicrophone");
+    const ChannelReply reply = co_await call(
+        method, microphoneArguments(sinkName, sinkDescription, sourceName, sourceDescription));
+    if (auto failure = failureOf(reply, method)) {
+        co_return *failure;
+    }
+    const Value &m = reply.result;
+    if (m.isNull()) {
+        co_return VirtualMicrophoneResult{};
+    }
+    if (m.kind() != ValueKind::map) {
+        co_return typeError(method, QStringLiteral("the reply"), m, QStringLiteral("a map"));
+    }
+    ValueReader read(method);
+    VirtualMicrophoneResult result;
+    result.ok = read.boolean(m.find("ok"), QStringLiteral("ok"));
+    result.created = read.boolean(m.find("created"), QStringLiteral("created"));
+    result.error = read.text(m.find("error"), QStringLiteral("error"));
+    result.detail = read.text(m.find("detail"), QStringLiteral("detail"));
+    if (read.problem()) {
+        co_return *read.problem();
+    }
+    co_return result;
 }

@@ -32,6 +32,17 @@ struct RecordResult {
     friend bool operator==(const RecordResult &, const RecordResult &) = default;
 };
 
+/// What setting up the virtual cable and its microphone came to.
+struct VirtualMicrophoneResult {
+    bool ok = false;      ///< both exist now
+    bool created = false; ///< something had to be created
+    QString error;        ///< "no_server", "refused", "unsupported"; empty when ok
+    QString detail;       ///< the sound server's reason, when it refused
+
+    friend bool operator==(const VirtualMicrophoneResult &,
+                           const VirtualMicrophoneResult &) = default;
+};
+
 /// A failed call to the native plug-in.
 struct QuorvantaWinError {
     enum class Kind {
@@ -119,4 +130,10 @@ public:
 
     /// The active output devices in the plug-in's order; entries that are not maps are skipped.
     static QCoro::Task<QuorvantaWinResult<QList<AudioOutput>>> listAudioOutputs();
+
+    /// Sets up a virtual cable (an output named `sinkName`) and a microphone that hears it
+    /// (`sourceName`), reusing either when it exists. A null answer gives a result that is not ok.
+    static QCoro::Task<QuorvantaWinResult<VirtualMicrophoneResult>>
+    setUpVirtualMicrophone(QString sinkName, QString sinkDescription, QString sourceName,
+                           QString sourceDescription);
 };

@@ -1,11 +1,14 @@
 #include "cue_output_screen.h"
 
 #include "data/repositories/preferences_store.h"
+#include "l10n/localizations.h"
 #include "logging.h"
 #include "providers/providers.h"
 #include "services/sound_manager.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 void AudioOutputListModel::setOutputs(QList<AudioOutput> outputs)
 {
@@ -38,6 +41,12 @@ QVariant AudioOutputListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+bool AudioOutputListModel::contains(const QString &deviceId) const
+{
+    return std::any_of(m_outputs.begin(), m_outputs.end(),
+                       [&](const AudioOutput &output) { return output.id == deviceId; });
+}
+
 QHash<int, QByteArray> AudioOutputListModel::roleNames() const
 {
     return {{DeviceIdRole, "deviceId"}, {NameRole, "name"}, {IsDefaultRole, "isDefault"}};
@@ -46,6 +55,8 @@ QHash<int, QByteArray> AudioOutputListModel::roleNames() const
 CueOutputScreen::CueOutputScreen(QObject *parent)
     : QObject(parent)
 {
+    connect(ProviderContainer::current()->read(localizationsProvider).get(),
+            &Localizations::currentChanged, this, &CueOutputScreen::cableChanged);
     load();
 }
 
@@ -145,4 +156,96 @@ void CueOutputScreen::playTest()
             qCDebug(lcSound) << "test sound not played:" << played.error().toString();
         }
     }(SoundManager::assetFile(SoundManager::tickAsset), device);
+}
+
+namespace {
+
+// Outside the coroutine: GCC 12 miscompiles literals in braced initialisers inside one.
+VirtualMicrophoneResult refusedCable(const QString &detail)
+{
+    return {false, false, QStringLiteral("refused"), detail};
+}
+
+} // namespace
+
+bool CueOutputScreen::virtualCableAvailable()
+{
+#ifdef Q_OS_LINUX
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool CueOutputScreen::chosenDeviceMissing() const
+{
+    return !m_loading && m_mode == CueOutputMode::selectedDevice && !m_deviceId.isEmpty() &&
+           !m_outputs.contains(m_deviceId);
+}
+
+bool CueOutputScreen::cableFailed() const
+{
+    return m_cable && !m_cable->ok;
+}
+
+QString CueOutputScreen::cableMessage() const
+{
+    if (!m_cable) {
+        return {};
+    }
+    const AppLocalizations &texts =
+        *ProviderContainer::current()->read(localizationsProvider)->current();
+    if (m_cable->ok) {
+        return texts.cableReady();
+    }
+    if (m_cable->error == QLatin1StringView("no_server")) {
+        return texts.cableNoServer();
+    }
+    if (m_cable->error == QLatin1StringView("unsupported")) {
+        return texts.cableUnsupported();
+    }
+    return texts.cableRefused(m_cable->detail);
+}
+
+void CueOutputScreen::setUpVirtualCable()
+{
+    if (m_settingUpCable || !m_store) {
+        return;
+    }
+    setUpCableTask();
+}
+
+QCoro::Task<> CueOutputScreen::setUpCableTask()
+{
+    QPointer<CueOutputScreen> self(this);
+    m_settingUpCable = true;
+    Q_EMIT cableChanged();
+    const auto result = co_await QuorvantaWin::setUpVirtualMicrophone(
+        cableSinkName, cableSinkDescription, cableSourceName, cableSourceDescription);
+    if (!self) {
+        co_return;
+    }
+    if (!result) {
+        qCWarning(lcSound) << "the virtual microphone could not be set up:"
+                           << result.error().toString();
+        m_cable = refusedCable(result.error().toString());
+    } else {
+        m_cable = result.value();
+    }
+    if (m_cable->ok) {
+        qCInfo(lcSound) << "virtual microphone ready; created now:" << m_cable->created;
+        // The new cable shows in the list and becomes the cue device.
+        QList<AudioOutput> outputs = co_await CueOutputSettings::outputs();
+        if (!self) {
+            co_return;
+        }
+        m_outputs.setOutputs(std::move(outputs));
+        co_await store(CueOutputMode::selectedDevice, cableSinkName);
+        if (!self) {
+            co_return;
+        }
+    }
+    m_settingUpCable = false;
+    Q_EMIT cableChanged();
+    Q_EMIT choiceChanged();
 }

@@ -2,6 +2,7 @@
 // recordings are refused outright rather than faked.
 
 #include "audio/audio_backend.h"
+#include "audio/virtual_microphone.h"
 
 namespace quorvanta_win {
 
@@ -26,7 +27,18 @@ public:
     RecordResult stop() override { return {}; }
 };
 
+class NoVirtualMicrophones final : public VirtualMicrophones
+{
+public:
+    VirtualMicrophoneOutcome setUp(const VirtualMicrophoneSpec &) override { return {}; }
+};
+
 } // namespace
+
+std::unique_ptr<VirtualMicrophones> createVirtualMicrophones()
+{
+    return std::make_unique<NoVirtualMicrophones>();
+}
 
 std::unique_ptr<AudioOutputs> createAudioOutputs()
 {

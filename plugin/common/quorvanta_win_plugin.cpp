@@ -70,6 +70,8 @@ void QuorvantaWinPlugin::handleMethodCall(const MethodCall &call,
         startRecording(call.arguments, *result);
     else if (name == "stopRecording")
         stopRecording(*result);
+    else if (name == "setUpVirtualMicrophone")
+        setUpVirtualMicrophone(call.arguments, *result);
     else
         result->notImplemented();
 }
@@ -185,6 +187,82 @@ void QuorvantaWinPlugin::stopRecording(Result &result)
         {"micPeak", r.micPeak},
         {"micRms", r.micRms},
         {"micOk", r.micOk},
+    }));
+}
+
+namespace {
+
+// Names go into the sound server's module arguments: letters, digits, "_" and "-" only.
+bool isDeviceName(const std::string &name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// Descriptions are shown to people: any text but control characters, quotes and backslashes,
+// which the module argument parser would read as its own.
+bool isDescription(const std::string &text)
+{
+    if (text.empty() || text.size() > 128)
+        return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '"' || c == '\'' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+const char *statusCode(VirtualMicrophoneOutcome::Status status)
+{
+    switch (status) {
+    case VirtualMicrophoneOutcome::Status::ready:
+        return "";
+    case VirtualMicrophoneOutcome::Status::noServer:
+        return "no_server";
+    case VirtualMicrophoneOutcome::Status::refused:
+        return "refused";
+    case VirtualMicrophoneOutcome::Status::unsupported:
+        return "unsupported";
+    }
+    return "unsupported";
+}
+
+} // namespace
+
+void QuorvantaWinPlugin::setUpVirtualMicrophone(const Value &arguments, Result &result)
+{
+    const Arguments args(arguments);
+    if (!args.isMap()) {
+        result.error(kBadArgs, kNoArguments);
+        return;
+    }
+    const VirtualMicrophoneSpec spec{args.text("sinkName", ""), args.text("sinkDescription", ""),
+                                     args.text("sourceName", ""),
+                                     args.text("sourceDescription", "")};
+    if (!isDeviceName(spec.sinkName) || !isDeviceName(spec.sourceName) ||
+        spec.sinkName == spec.sourceName) {
+        result.error(kBadArgs, "デバイス名が正しくない");
+        return;
+    }
+    if (!isDescription(spec.sinkDescription) || !isDescription(spec.sourceDescription)) {
+        result.error(kBadArgs, "表示名が正しくない");
+        return;
+    }
+    const VirtualMicrophoneOutcome outcome =
+        m_services.microphones ? m_services.microphones->setUp(spec) : VirtualMicrophoneOutcome{};
+    result.success(Value(ValueMap{
+        {"ok", outcome.status == VirtualMicrophoneOutcome::Status::ready},
+        {"created", outcome.created},
+        {"error", std::string(statusCode(outcome.status))},
+        {"detail", sanitizeUtf8(outcome.detail)},
     }));
 }
 

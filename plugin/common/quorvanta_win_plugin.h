@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/audio_backend.h"
+#include "audio/virtual_microphone.h"
 #include "quorvanta/embedding/plugin_support.h"
 #include "virtual_camera.h"
 
@@ -18,6 +19,7 @@ struct PluginServices {
     std::unique_ptr<CuePlayer> cuePlayer;
     Recorder *recorder = nullptr;
     std::function<std::filesystem::path()> stateFilePath;
+    std::unique_ptr<VirtualMicrophones> microphones;
 };
 
 /// The plug-in object: serves every method of the "quorvanta_win" channel, one reply per call.
@@ -49,6 +51,7 @@ private:
     void playCue(const Value &arguments, Result &result);
     void startRecording(const Value &arguments, Result &result);
     void stopRecording(Result &result);
+    void setUpVirtualMicrophone(const Value &arguments, Result &result);
 
     PluginServices m_services;
     std::uint32_t m_stateCounter = 0;

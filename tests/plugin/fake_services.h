@@ -60,4 +60,14 @@ struct FakeRecorder final : Recorder {
     RecordResult stop() override { return last; }
 };
 
+struct FakeMicrophones final : VirtualMicrophones {
+    VirtualMicrophoneOutcome next;
+    std::vector<VirtualMicrophoneSpec> requests;
+    VirtualMicrophoneOutcome setUp(const VirtualMicrophoneSpec &spec) override
+    {
+        requests.push_back(spec);
+        return next;
+    }
+};
+
 } // namespace quorvanta_win::testing

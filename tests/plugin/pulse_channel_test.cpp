@@ -188,4 +188,38 @@ TEST_F(PulseChannel, UnloadingTheLibraryWhileACuePlaysKeepsTheHostRunning)
     fs::remove_all(dir);
 }
 
+TEST_F(PulseChannel, SetsUpTheVirtualMicrophoneOnceAndSaysWhenTheServerRefuses)
+{
+    const auto setUp = [&](const char *sink, const char *source) {
+        return call("setUpVirtualMicrophone",
+                    Value(ValueMap{{"sinkName", sink},
+                                   {"sinkDescription", "quorvanta cable"},
+                                   {"sourceName", source},
+                                   {"sourceDescription", "quorvanta microphone"}}));
+    };
+    const MethodReply created = setUp("test_cable", "test_mic");
+    ASSERT_EQ(created.kind, MethodReply::Kind::success);
+    EXPECT_EQ(*created.result.find("ok"), Value(true));
+    EXPECT_EQ(*created.result.find("created"), Value(true));
+    const MethodReply outputs = call("listAudioOutputs");
+    ASSERT_TRUE(outputs.result.getIf<ValueList>());
+    bool listed = false;
+    for (const Value &output : *outputs.result.getIf<ValueList>())
+        listed = listed || (*output.find("id") == Value("test_cable") &&
+                            *output.find("name") == Value("quorvanta cable"));
+    EXPECT_TRUE(listed);
+
+    // Both are there now: found, nothing made twice.
+    const MethodReply again = setUp("test_cable", "test_mic");
+    EXPECT_EQ(*again.result.find("ok"), Value(true));
+    EXPECT_EQ(*again.result.find("created"), Value(false));
+
+    // "mic" is taken by the daemon's sine source: the server will not make a sink of that name.
+    const MethodReply refused = setUp("mic", "test_mic2");
+    ASSERT_EQ(refused.kind, MethodReply::Kind::success);
+    EXPECT_EQ(*refused.result.find("ok"), Value(false));
+    EXPECT_EQ(*refused.result.find("error"), Value("refused"));
+    EXPECT_NE(*refused.result.find("detail"), Value(""));
+}
+
 } // namespace

@@ -152,6 +152,9 @@ int main(int argc, char *argv[])
     router->push(QStringLiteral("/edit/new"));
     shoot(QStringLiteral("new"), portrait);
     router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/meeting"));
+    shoot(QStringLiteral("meeting"), QSize(1280, 1100));
+    router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/no/such/page"));
     shoot(QStringLiteral("not-found"), landscape);
 

@@ -17,6 +17,8 @@ public:
     /// Every later write completes with this status (the value is still set in memory).
     void failWritesWith(WriteStatus status) { m_writeStatus = status; }
     int writeCount() const { return m_writes; }
+    /// Everything stored, for checks that nothing secret was kept.
+    const QHash<QString, QString> &values() const { return m_values; }
 
 private:
     QCoro::Task<WriteStatus> finishWrite();

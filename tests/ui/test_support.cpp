@@ -11,7 +11,13 @@
 #include "support/memory_preferences_store.h"
 #include "windows/update_check.h"
 
+#include "windows/meeting_session.h"
+
+#include <QFile>
 #include <QJsonObject>
+#include <QMutex>
+
+#include <csignal>
 
 #ifdef QUORVANTA_FAKE_PLUGIN
 #include "fake_plugin.h"
@@ -172,4 +178,115 @@ QVariantList TestSupport::cueRequests() const
 QString TestSupport::assetFile(const QString &assetName) const
 {
     return SoundManager::assetFile(assetName);
+}
+
+namespace {
+
+QMutex logMutex;
+QStringList capturedMessages;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        capturedMessages.append(QString::fromLatin1(context.category ? context.category : "") +
+                                QStringLiteral(": ") + message);
+    }
+    if (previousHandler) {
+        previousHandler(type, context, message);
+    }
+}
+
+} // namespace
+
+void TestSupport::useStandInBrowser()
+{
+    m_browserDir = std::make_unique<QTemporaryDir>();
+    m_container->overrideWith(
+        meetingBrowserProvider,
+        std::make_shared<MeetingBrowser>(m_browserDir->filePath(QStringLiteral("profile")),
+                                         QStringList{m_browserDir->filePath("browser")},
+                                         QStringLiteral("/nonexistent/meet_autoname")));
+    qputenv("STAND_IN_RECORD", m_browserDir->filePath(QStringLiteral("arguments")).toLocal8Bit());
+    setBrowserInstalled(true);
+}
+
+void TestSupport::setBrowserInstalled(bool installed, bool executable)
+{
+    const QString browser = m_browserDir->filePath(QStringLiteral("browser"));
+    QFile::remove(browser);
+    if (!installed) {
+        return;
+    }
+    if (!QFile::copy(QStringLiteral(QUORVANTA_STAND_IN_BROWSER), browser)) {
+        qFatal("cannot copy the stand-in browser");
+    }
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable) {
+        permissions |= QFile::ExeOwner;
+    }
+    QFile::setPermissions(browser, permissions);
+}
+
+void TestSupport::setBrowserEnvironment(const QString &name, const QString &value)
+{
+    if (value.isEmpty()) {
+        qunsetenv(name.toLocal8Bit().constData());
+    } else {
+        qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
+    }
+}
+
+QStringList TestSupport::browserArguments() const
+{
+    QFile file(m_browserDir->filePath(QStringLiteral("arguments")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TestSupport::clearBrowserArguments()
+{
+    QFile::remove(m_browserDir->filePath(QStringLiteral("arguments")));
+}
+
+bool TestSupport::meetingWindowRunning() const
+{
+    const auto window = m_container->read(meetingSessionProvider)->window();
+    return window && window->isRunning();
+}
+
+void TestSupport::closeMeetingWindowByHand()
+{
+    if (const auto window = m_container->read(meetingSessionProvider)->window()) {
+        ::kill(pid_t(window->processId()), SIGTERM);
+    }
+}
+
+void TestSupport::captureLog()
+{
+    QMutexLocker lock(&logMutex);
+    capturedMessages.clear();
+    if (!previousHandler) {
+        previousHandler = qInstallMessageHandler(captureMessage);
+    }
+}
+
+QString TestSupport::capturedLog() const
+{
+    QMutexLocker lock(&logMutex);
+    return capturedMessages.join(u'\n');
+}
+
+bool TestSupport::storeContains(const QString &text) const
+{
+    const auto &values = m_store->values();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.key().contains(text) || it.value().contains(text)) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
@@ -47,9 +48,30 @@ public:
     Q_INVOKABLE QVariantList cueRequests() const;
     Q_INVOKABLE QString assetFile(const QString &assetName) const;
 
+    // Meeting join: a stand-in browser script at a path the test controls.
+    /// Meeting windows start the stand-in browser, with a profile in a temporary folder (before
+    /// the first join screen opens).
+    Q_INVOKABLE void useStandInBrowser();
+    /// Puts the stand-in in place, executable or not, or takes it away.
+    Q_INVOKABLE void setBrowserInstalled(bool installed, bool executable = true);
+    /// Sets an environment variable the stand-in reads ("" removes it).
+    Q_INVOKABLE void setBrowserEnvironment(const QString &name, const QString &value);
+    /// The arguments the stand-in was last started with; forgotten by clearBrowserArguments().
+    Q_INVOKABLE QStringList browserArguments() const;
+    Q_INVOKABLE void clearBrowserArguments();
+    /// Whether the run's meeting window is running, and ending it as a user closing it would.
+    Q_INVOKABLE bool meetingWindowRunning() const;
+    Q_INVOKABLE void closeMeetingWindowByHand();
+    /// From now on, collects every log message of this process.
+    Q_INVOKABLE void captureLog();
+    Q_INVOKABLE QString capturedLog() const;
+    /// Whether any stored key or value contains `text`.
+    Q_INVOKABLE bool storeContains(const QString &text) const;
+
 private:
     std::shared_ptr<MemoryPreferencesStore> m_store;
     std::unique_ptr<ProviderContainer> m_container;
     std::shared_ptr<FakeClock> m_clock;
     std::unique_ptr<ChannelHost> m_channelHost;
+    std::unique_ptr<QTemporaryDir> m_browserDir;
 };

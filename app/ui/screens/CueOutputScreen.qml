@@ -140,6 +140,57 @@ Page {
                     subtitle: isDefault ? Localizations.current.cueOutputDefaultDevice : ""
                 }
             }
+            Label {
+                objectName: "deviceGone"
+                visible: screen.chosenDeviceMissing
+                text: Localizations.current.cableGone
+                color: Material.color(Material.Red)
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+            }
+            // On Linux: a virtual cable and a microphone that hears it, made in one step.
+            ColumnLayout {
+                objectName: "cableSection"
+                visible: screen.virtualCableAvailable
+                spacing: 4
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+
+                Label {
+                    text: Localizations.current.cableHeading
+                    font.pixelSize: 14
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "cableExplanation"
+                    text: Localizations.current.cableExplanation
+                    font.pixelSize: 12
+                    opacity: 0.7
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                OutlinedButton {
+                    objectName: "cableButton"
+                    text: screen.chosenDeviceMissing && screen.chosenDeviceIsCable
+                          ? Localizations.current.cableCreateAgain
+                          : Localizations.current.cableSetUp
+                    enabled: !screen.settingUpCable
+                    onClicked: screen.setUpVirtualCable()
+                }
+                Label {
+                    objectName: "cableMessage"
+                    visible: text.length > 0
+                    // The sound server's reason is shown as it is, never as markup.
+                    textFormat: Text.PlainText
+                    text: screen.cableMessage
+                    color: screen.cableFailed ? Material.color(Material.Red) : Material.foreground
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
             OutlinedButton {
                 objectName: "testButton"
                 text: Localizations.current.cueOutputTestSound

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Stands in for a browser in tests: writes its arguments, one per line, to $STAND_IN_RECORD and
+# waits to be terminated. STAND_IN_EXIT=<code> makes it end at once with that code (as a browser
+# does when it hands the address to a window already open); STAND_IN_IGNORE_TERM=1 makes it
+# ignore the polite request to end.
+if [ -n "${STAND_IN_RECORD:-}" ]; then
+    printf '%s\n' "$@" >"$STAND_IN_RECORD.part" && mv "$STAND_IN_RECORD.part" "$STAND_IN_RECORD"
+fi
+if [ -n "${STAND_IN_EXIT:-}" ]; then
+    exit "$STAND_IN_EXIT"
+fi
+if [ -n "${STAND_IN_IGNORE_TERM:-}" ]; then
+    trap '' TERM
+fi
+# A loop rather than exec, so the process keeps its command line as a browser does.
+while :; do
+    sleep 1
+done
