@@ -22,3 +22,8 @@ echo "== updateState round trip through the plug-in library (goal: <= 100 us)"
     --benchmark_report_aggregates_only=true
 echo "== audio against a private PulseAudio daemon"
 "$build/tests/plugin/audio/quorvanta_plugin_audio_latency_probe"
+if cmake --build "$build" --target help | grep -q '^quorvanta_win_plugin_wine_latency_probe:'; then
+    cmake --build "$build" --target quorvanta_win_plugin_wine_latency_probe
+    echo "== the Windows DLL under Wine, against a private PulseAudio daemon (goal: updateState < 100 us)"
+    "$build/tests/plugin/windows/quorvanta_win_plugin_wine_latency_probe"
+fi

@@ -23,6 +23,9 @@ packages=(
 
 # Only the test run needs these: the cross compiler that checks the Windows code.
 test_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# Wine runs the cross-built Windows plug-in against the tests' PulseAudio daemon (libwine holds
+# its PulseAudio driver).
+test_packages+=(wine wine64 libwine)
 
 install_missing() {
     local missing=()
