@@ -42,6 +42,18 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_virtual_microphone.cpp
         ${CMAKE_CURRENT_LIST_DIR}/linux/pulse/pulse_virtual_microphone.h)
     target_link_libraries(quorvanta_plugin_audio PUBLIC PkgConfig::PULSE)
+elseif(WIN32)
+    # Core Audio: outputs, cues and the recorder's loopback and microphone streams.
+    target_sources(quorvanta_plugin_audio PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/windows/module_thread.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/module_thread.h
+        ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_capture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_cue_player.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_cue_player.h
+        ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_device.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_device.h
+        ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_outputs.cpp)
+    target_link_libraries(quorvanta_plugin_audio PUBLIC quorvanta_plugin_wasapi_logic ole32)
 elseif(EXISTS ${CMAKE_CURRENT_LIST_DIR}/common/no_audio_backend.cpp)
     # No backend for this platform yet: the plug-in's own fallback (no outputs, cues and
     # recordings refused) supplies the entry points, so the plug-in still links.

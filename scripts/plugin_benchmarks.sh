@@ -26,3 +26,8 @@ echo "== audio against a private PulseAudio daemon"
 echo "== camera: changed frame (goal: < 5 ms), steady-state allocations (goal: none)," \
     "feeder CPU at 30 fps (goal: <= 2 % of one core)"
 "$build/benchmarks/plugin/bench_plugin_camera"
+if cmake --build "$build" --target help | grep -q '^quorvanta_win_plugin_wine_latency_probe:'; then
+    cmake --build "$build" --target quorvanta_win_plugin_wine_latency_probe
+    echo "== the Windows DLL under Wine, against a private PulseAudio daemon (goal: updateState < 100 us)"
+    "$build/tests/plugin/windows/quorvanta_win_plugin_wine_latency_probe"
+fi

@@ -36,6 +36,10 @@ test_packages+=(openssl)
 # The meeting window's tests: Debian's Chromium and a test certificate for the stand-in hosts.
 test_packages+=(chromium openssl)
 
+# Wine runs the cross-built Windows plug-in against the tests' PulseAudio daemon (libwine holds
+# its PulseAudio driver).
+test_packages+=(wine wine64 libwine)
+
 install_missing() {
     local missing=()
     for p in "${packages[@]}" "$@"; do

@@ -8,7 +8,12 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
+/* The program that defines these exports them; a plug-in looks them up there at registration. */
+#if defined(QUORVANTA_REGISTRAR_HOST)
+#define QV_REGISTRAR_API __declspec(dllexport)
+#else
 #define QV_REGISTRAR_API
+#endif
 #else
 #define QV_REGISTRAR_API __attribute__((visibility("default")))
 #endif
