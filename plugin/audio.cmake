@@ -47,6 +47,7 @@ elseif(WIN32)
     target_sources(quorvanta_plugin_audio PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/windows/module_thread.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/module_thread.h
+        ${CMAKE_CURRENT_LIST_DIR}/windows/no_virtual_microphone.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_capture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_cue_player.cpp
         ${CMAKE_CURRENT_LIST_DIR}/windows/wasapi_cue_player.h
