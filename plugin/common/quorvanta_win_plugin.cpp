@@ -41,6 +41,10 @@ QuorvantaWinPlugin::QuorvantaWinPlugin(PluginServices services)
 QuorvantaWinPlugin::~QuorvantaWinPlugin()
 {
     m_channel.reset();
+    // Finished here, on the platform thread, while the library is fully loaded: a recording
+    // left to the recorder's static destructor would end at an unknown point of the unload.
+    if (m_services.recorder)
+        m_services.recorder->stop();
     if (m_services.camera)
         m_services.camera->remove();
 }

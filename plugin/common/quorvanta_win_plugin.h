@@ -27,7 +27,7 @@ class QuorvantaWinPlugin : public quorvanta::embedding::Plugin
 {
 public:
     explicit QuorvantaWinPlugin(PluginServices services);
-    /// Removes the camera if one is held.
+    /// Finishes a running recording and removes the camera if one is held.
     ~QuorvantaWinPlugin() override;
 
     /// Keeps the channel that feeds this plug-in, so it goes away first.

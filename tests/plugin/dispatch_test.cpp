@@ -16,6 +16,8 @@ using quorvanta::embedding::testing::PostQueue;
 namespace {
 
 struct DispatchTest : ::testing::Test {
+    // Outlives the registrar: the plug-in stops the recorder when it is torn down.
+    FakeRecorder recorder;
     PostQueue queue;
     HostMessenger messenger{queue.poster()};
     std::unique_ptr<HostRegistrar> registrar = std::make_unique<HostRegistrar>(messenger);
@@ -23,7 +25,6 @@ struct DispatchTest : ::testing::Test {
     FakeOutputs *outputs = nullptr;
     FakeCamera *camera = nullptr;
     FakeCuePlayer *player = nullptr;
-    FakeRecorder recorder;
     std::vector<std::u16string> cameraStarts;
     int cameraRemovals = 0;
     std::vector<std::pair<std::string, std::string>> played;

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace quorvanta::embedding;
 using quorvanta::embedding::testing::callMethod;
@@ -220,6 +222,36 @@ TEST_F(PulseChannel, SetsUpTheVirtualMicrophoneOnceAndSaysWhenTheServerRefuses)
     EXPECT_EQ(*refused.result.find("ok"), Value(false));
     EXPECT_EQ(*refused.result.find("error"), Value("refused"));
     EXPECT_NE(*refused.result.find("detail"), Value(""));
+}
+
+TEST_F(PulseChannel, TearingThePlugInDownFinishesARunningRecording)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("quorvanta-pulse-teardown-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path path = dir / "set1.wav";
+    ASSERT_EQ(call("startRecording", Value(ValueMap{{"path", path.string()}})).result, Value(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    // The host destroys its registrar, and with it the plug-in, on the platform thread; the
+    // library stays loaded.
+    registrar.reset();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    uint32_t declared = 0;
+    std::memcpy(&declared, bytes.data() + 40, 4);
+    EXPECT_EQ(declared, bytes.size() - 44) << "the header was not finished";
+    EXPECT_GT(bytes.size() - 44, 0.4 * 32000);
+
+    // Nothing is left recording: a plug-in registered afterwards can record at once.
+    registrar = std::make_unique<HostRegistrar>(messenger);
+    QuorvantaWinPluginCApiRegisterWithRegistrar(registrar->handle());
+    EXPECT_EQ(call("startRecording", Value(ValueMap{{"path", (dir / "set2.wav").string()}})).result,
+              Value(true));
+    EXPECT_EQ(call("stopRecording").kind, MethodReply::Kind::success);
+    fs::remove_all(dir);
 }
 
 } // namespace

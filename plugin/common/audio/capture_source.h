@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace quorvanta_win {
 
@@ -44,6 +46,12 @@ public:
     virtual std::unique_ptr<CaptureSource> openLoopback() = 0;
     /// The default microphone; nothing when it cannot be captured.
     virtual std::unique_ptr<CaptureSource> openMicrophone() = 0;
+    /// Waits one poll period. A backend may return early when its streams have data, and take
+    /// that data in while it waits; it never waits longer than `period`.
+    virtual void waitForData(std::chrono::milliseconds period)
+    {
+        std::this_thread::sleep_for(period);
+    }
 };
 
 /// A monotonic clock in seconds; its origin does not matter.

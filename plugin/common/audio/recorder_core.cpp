@@ -12,6 +12,8 @@ namespace {
 
 int16_t clampToInt16(double value)
 {
+    if (std::isnan(value))
+        return 0; // converting NaN to an integer is undefined
     return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
 
@@ -40,6 +42,8 @@ Decimator::Decimator(uint32_t inputRate, uint32_t outputRate)
 
 void Decimator::feed(double value, std::vector<int16_t> &out)
 {
+    if (!std::isfinite(value))
+        value = 0.0;
     m_sum += value;
     ++m_count;
     m_phase += m_outputRate;
@@ -57,8 +61,20 @@ void Decimator::feed(double value, std::vector<int16_t> &out)
 
 void Decimator::feedSilence(uint64_t count, std::vector<int16_t> &out)
 {
-    for (uint64_t i = 0; i < count; ++i)
+    // Zeros leave the sum as it is: skip ahead to the value that completes the next period and
+    // feed only that one. Between feeds the phase is always below the input rate.
+    while (count > 0) {
+        const uint64_t untilOutput = (m_inputRate - m_phase + m_outputRate - 1) / m_outputRate;
+        if (untilOutput > count) {
+            m_count += static_cast<uint32_t>(count);
+            m_phase += count * m_outputRate;
+            return;
+        }
+        m_count += static_cast<uint32_t>(untilOutput - 1);
+        m_phase += (untilOutput - 1) * m_outputRate;
+        count -= untilOutput;
         feed(0.0, out);
+    }
 }
 
 float downmixFrame(const std::byte *frame, SampleKind kind, uint16_t channels)
@@ -70,7 +86,8 @@ float downmixFrame(const std::byte *frame, SampleKind kind, uint16_t channels)
         case SampleKind::float32: {
             float v;
             std::memcpy(&v, p, sizeof v);
-            sum += v;
+            if (std::isfinite(v))
+                sum += v;
             break;
         }
         case SampleKind::int16: {
@@ -133,23 +150,30 @@ RecordingSession::~RecordingSession() = default;
 
 void RecordingSession::read(Track &track)
 {
-    CaptureSource &source = *track.source;
-    const SampleKind kind = source.sampleKind();
-    const uint16_t channels = source.channels();
-    const size_t stride = bytesPerSample(kind) * channels;
-    source.readAvailable([&](const CapturePacket &packet) {
+    // One reference in the callback keeps it within std::function's small buffer: no heap
+    // allocation per read.
+    struct Reading {
+        Track &track;
+        SampleKind kind;
+        uint16_t channels;
+        size_t stride;
+    } reading{track, track.source->sampleKind(), track.source->channels(),
+              bytesPerSample(track.source->sampleKind()) * track.source->channels()};
+    track.source->readAvailable([&reading](const CapturePacket &packet) {
+        Track &t = reading.track;
         if (packet.silent || !packet.data) {
-            track.decimator.feedSilence(packet.frames, track.queue);
+            t.decimator.feedSilence(packet.frames, t.queue);
         } else {
             for (uint32_t f = 0; f < packet.frames; ++f) {
-                const float x = downmixFrame(packet.data + f * stride, kind, channels);
-                track.peak = std::max(track.peak, static_cast<double>(std::fabs(x)));
-                track.sumSquares += static_cast<double>(x) * x;
-                ++track.values;
-                track.decimator.feed(x, track.queue);
+                const float x =
+                    downmixFrame(packet.data + f * reading.stride, reading.kind, reading.channels);
+                t.peak = std::max(t.peak, static_cast<double>(std::fabs(x)));
+                t.sumSquares += static_cast<double>(x) * x;
+                ++t.values;
+                t.decimator.feed(x, t.queue);
             }
         }
-        track.framesCaptured += packet.frames;
+        t.framesCaptured += packet.frames;
     });
 }
 
@@ -293,12 +317,11 @@ void ThreadedRecorder::work(const std::string &path, bool withMic)
     RecordResult result;
     try {
         const auto target = pathFromUtf8(path);
-        auto devices = m_devices ? m_devices() : nullptr;
+        auto devices = m_devices ? m_devices(m_stop) : nullptr;
         SteadyClock clock;
         if (target)
-            result = runRecording(*target, withMic, devices.get(), clock, m_stop, [] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            });
+            result = runRecording(*target, withMic, devices.get(), clock, m_stop,
+                                  [&devices] { devices->waitForData(pollPeriod); });
     } catch (...) {
         result = {}; // out of memory and the like: the recording failed, the process goes on
     }

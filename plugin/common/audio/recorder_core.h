@@ -5,6 +5,7 @@
 #include "recording_file.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +23,9 @@ class Decimator
 public:
     explicit Decimator(uint32_t inputRate, uint32_t outputRate = recordingRate);
 
+    /// A value that is not finite counts as silence.
     void feed(double value, std::vector<int16_t> &out);
+    /// The same as `count` feeds of 0.0, without a step per value.
     void feedSilence(uint64_t count, std::vector<int16_t> &out);
 
 private:
@@ -34,7 +37,8 @@ private:
     int16_t m_last = 0;
 };
 
-/// The mono value of one frame: the channels' mean, rounded to a 32-bit float.
+/// The mono value of one frame: the channels' mean, rounded to a 32-bit float. A channel value
+/// that is not finite (NaN, infinity from a float stream) counts as silence.
 float downmixFrame(const std::byte *frame, SampleKind kind, uint16_t channels);
 
 /// Adds `b` to `a` sample by sample (when `b` is given), clipping at the 16-bit limits.
@@ -72,6 +76,9 @@ private:
     std::vector<int16_t> m_mixed;
 };
 
+/// The recorder's poll period.
+inline constexpr std::chrono::milliseconds pollPeriod{10};
+
 /// Runs one recording on the calling thread until `stop` is set (checked after every pass) or
 /// the file fails. `sleep` waits one poll period.
 RecordResult runRecording(const std::filesystem::path &path, bool withMic, CaptureDevices *devices,
@@ -87,7 +94,10 @@ class ThreadedRecorder final : public Recorder
 {
 public:
     /// Called on the worker for each recording; nothing when the sound system is unavailable.
-    using DevicesFactory = std::function<std::unique_ptr<CaptureDevices>()>;
+    /// Opening the devices should give up soon after `stop` is set, so that a stop never waits
+    /// for a sound server that does not answer.
+    using DevicesFactory =
+        std::function<std::unique_ptr<CaptureDevices>(const std::atomic<bool> &stop)>;
 
     explicit ThreadedRecorder(DevicesFactory devices, ThreadSpawner spawn = defaultThreadSpawner());
     /// A recording still running is stopped and its file finished.

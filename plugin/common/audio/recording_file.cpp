@@ -1,5 +1,6 @@
 #include "recording_file.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -20,10 +21,12 @@ void putU32(uint8_t *p, uint32_t v)
 
 std::FILE *openForWriting(const std::filesystem::path &path)
 {
+    // Not inherited by child processes: a browser started during a recording must not keep the
+    // file open ("N": a handle that is not inheritable; "e": O_CLOEXEC).
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
+    return _wfopen(path.c_str(), L"wbN");
 #else
-    return std::fopen(path.c_str(), "wb");
+    return std::fopen(path.c_str(), "wbe");
 #endif
 }
 
@@ -68,6 +71,9 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::filesystem::path
     std::FILE *file = openForWriting(path);
     if (!file)
         return nullptr;
+    // A larger buffer than stdio's default: one write about every two seconds of audio rather
+    // than several a second. The header rewrite flushes it every five seconds anyway.
+    std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
     std::unique_ptr<RecordingFile> result(new RecordingFile(file));
     const std::array<uint8_t, wavHeaderBytes> placeholder{};
     result->check(std::fwrite(placeholder.data(), 1, placeholder.size(), file) ==
@@ -86,10 +92,15 @@ bool RecordingFile::append(std::span<const int16_t> samples)
 {
     if (samples.empty())
         return !m_failed;
-    std::vector<uint8_t> bytes(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        putU16(bytes.data() + 2 * i, static_cast<uint16_t>(samples[i]));
-    if (!check(std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size()))
+    const void *data = samples.data();
+    if constexpr (std::endian::native != std::endian::little) {
+        m_bytes.resize(samples.size() * 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            putU16(m_bytes.data() + 2 * i, static_cast<uint16_t>(samples[i]));
+        data = m_bytes.data();
+    }
+    const size_t bytes = samples.size() * 2;
+    if (!check(std::fwrite(data, 1, bytes, m_file) == bytes))
         return false;
     m_samples += samples.size();
     return !m_failed;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace quorvanta_win {
 
@@ -18,6 +19,7 @@ std::array<uint8_t, wavHeaderBytes> recordingWavHeader(uint64_t samples);
 
 /// The recording's WAV file: a placeholder header, appended samples, header rewrites. Every
 /// write, seek, flush and the close are checked; one failure makes the file count as failed.
+/// Child processes do not inherit it.
 class RecordingFile
 {
 public:
@@ -43,6 +45,7 @@ private:
     bool check(bool stepOk);
 
     std::FILE *m_file = nullptr;
+    std::vector<uint8_t> m_bytes; // byte-order conversion on big-endian machines only
     uint64_t m_samples = 0;
     bool m_failed = false;
 };

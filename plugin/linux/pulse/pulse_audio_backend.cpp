@@ -20,9 +20,12 @@ std::unique_ptr<CuePlayer> createCuePlayer()
 
 Recorder &processRecorder()
 {
-    // Destroyed at unload: a recording still running is stopped and its file finished.
+    // The plug-in stops a running recording in its own teardown; this object's destructor, at
+    // unload, is the last resort for a host that never tears the plug-in down.
     static ThreadedRecorder recorder(
-        []() -> std::unique_ptr<CaptureDevices> { return pulse::PulseCaptureDevices::connect(); });
+        [](const std::atomic<bool> &stop) -> std::unique_ptr<CaptureDevices> {
+            return pulse::PulseCaptureDevices::connect(&stop);
+        });
     return recorder;
 }
 

@@ -6,8 +6,12 @@
 namespace quorvanta_win::pulse {
 namespace {
 
-// Small fragments: with the server's default a read would wait about two seconds.
-constexpr pa_usec_t captureFragmentUsec = 10 * 1000;
+// Small fragments: with the server's default a read would wait about two seconds. 50 ms is
+// a fifth of the deliveries that the poll period's 10 ms would cost, and the recorder does not
+// care when a sample arrives, only that it does: its gap filling waits for a stream that lags
+// by more than 10 ms, so a fragment that is due may be up to 50 ms late before silence is
+// inserted. The streams' one-second buffers take the slack.
+constexpr pa_usec_t captureFragmentUsec = 20 * 1000;
 
 struct SourceLookup {
     bool found = false;
@@ -37,21 +41,26 @@ void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *userd
 } // namespace
 
 PulseCaptureSource::PulseCaptureSource(Connection &connection, StreamPtr stream, uint32_t rate,
-                                       uint16_t channels)
+                                       uint16_t channels, bool dispatches)
     : m_connection(connection)
     , m_stream(std::move(stream))
     , m_rate(rate)
     , m_channels(channels)
     , m_frameBytes(size_t{channels} * sizeof(float))
+    , m_dispatches(dispatches)
 {}
 
 void PulseCaptureSource::readAvailable(const std::function<void(const CapturePacket &)> &consume)
 {
-    m_connection.dispatchPending();
+    if (m_dispatches)
+        m_connection.dispatchPending();
     pa_stream *stream = m_stream.get();
-    if (pa_stream_get_state(stream) != PA_STREAM_READY)
-        return; // a source that went away: the recorder's gap filling keeps the timeline
-    while (pa_stream_readable_size(stream) > 0) {
+    // Every call into the library costs a system call (its fork check), so the readable size
+    // also stands for the state: it is -1 for a stream that is no longer ready, and the
+    // recorder's gap filling then keeps the timeline.
+    for (size_t readable = pa_stream_readable_size(stream);
+         readable > 0 && readable != static_cast<size_t>(-1);
+         readable = pa_stream_readable_size(stream)) {
         const void *data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
@@ -96,9 +105,9 @@ PulseCaptureDevices::PulseCaptureDevices(std::unique_ptr<Connection> connection)
     : m_connection(std::move(connection))
 {}
 
-std::unique_ptr<PulseCaptureDevices> PulseCaptureDevices::connect()
+std::unique_ptr<PulseCaptureDevices> PulseCaptureDevices::connect(const std::atomic<bool> *stop)
 {
-    auto connection = Connection::open("quorvanta recorder");
+    auto connection = Connection::open("quorvanta recorder", serverTimeout, stop);
     if (!connection)
         return nullptr;
     return std::unique_ptr<PulseCaptureDevices>(new PulseCaptureDevices(std::move(connection)));
@@ -106,18 +115,23 @@ std::unique_ptr<PulseCaptureDevices> PulseCaptureDevices::connect()
 
 std::unique_ptr<CaptureSource> PulseCaptureDevices::openLoopback()
 {
-    return openSource("@DEFAULT_MONITOR@", true);
+    return openSource("@DEFAULT_MONITOR@", true, false);
 }
 
 std::unique_ptr<CaptureSource> PulseCaptureDevices::openMicrophone()
 {
     // Without a real microphone the server's default source falls back to a monitor; recording
     // it as the microphone would put the other side into the file twice.
-    return openSource("@DEFAULT_SOURCE@", false);
+    return openSource("@DEFAULT_SOURCE@", false, false);
+}
+
+void PulseCaptureDevices::waitForData(std::chrono::milliseconds period)
+{
+    m_connection->dispatchWithin(period);
 }
 
 std::unique_ptr<CaptureSource> PulseCaptureDevices::openSource(const std::string &name,
-                                                               bool allowMonitor)
+                                                               bool allowMonitor, bool dispatches)
 {
     // Resolve the name once: the devices are chosen when the recording starts and stay.
     SourceLookup lookup;
@@ -152,7 +166,7 @@ std::unique_ptr<CaptureSource> PulseCaptureDevices::openSource(const std::string
     if (!waitForStream(*m_connection, stream.get()))
         return nullptr;
     return std::make_unique<PulseCaptureSource>(*m_connection, std::move(stream), spec.rate,
-                                                spec.channels);
+                                                spec.channels, dispatches);
 }
 
 } // namespace quorvanta_win::pulse

@@ -12,7 +12,10 @@ namespace quorvanta_win::pulse {
 class PulseCaptureSource final : public CaptureSource
 {
 public:
-    PulseCaptureSource(Connection &connection, StreamPtr stream, uint32_t rate, uint16_t channels);
+    /// Streams of one connection share its main loop: only one of them (`dispatches`) runs it
+    /// on each read, so a poll pass talks to the server once, not once per stream.
+    PulseCaptureSource(Connection &connection, StreamPtr stream, uint32_t rate, uint16_t channels,
+                       bool dispatches = true);
 
     SampleKind sampleKind() const override { return SampleKind::float32; }
     uint32_t rate() const override { return m_rate; }
@@ -28,6 +31,7 @@ private:
     uint32_t m_rate;
     uint16_t m_channels;
     size_t m_frameBytes;
+    bool m_dispatches;
     std::vector<std::byte> m_partial; // the start of a frame split across two fragments
 };
 
@@ -35,14 +39,18 @@ private:
 class PulseCaptureDevices final : public CaptureDevices
 {
 public:
-    /// Nothing when the sound server cannot be reached.
-    static std::unique_ptr<PulseCaptureDevices> connect();
+    /// Nothing when the sound server cannot be reached. Once `stop` is set (when given), the
+    /// connection and every stream still being opened give up within a few tens of ms.
+    static std::unique_ptr<PulseCaptureDevices> connect(const std::atomic<bool> *stop = nullptr);
 
     std::unique_ptr<CaptureSource> openLoopback() override;
     std::unique_ptr<CaptureSource> openMicrophone() override;
+    /// Waits in the connection's poll, so that a pass costs one wake-up, not a sleep and a poll.
+    void waitForData(std::chrono::milliseconds period) override;
     /// Opens any source by name (special names included); a monitor is refused when
     /// `allowMonitor` is false.
-    std::unique_ptr<CaptureSource> openSource(const std::string &name, bool allowMonitor);
+    std::unique_ptr<CaptureSource> openSource(const std::string &name, bool allowMonitor,
+                                              bool dispatches = true);
 
 private:
     explicit PulseCaptureDevices(std::unique_ptr<Connection> connection);

@@ -1,11 +1,16 @@
 #include "pulse_connection.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace quorvanta_win::pulse {
 
 std::unique_ptr<Connection> Connection::open(const char *clientName,
-                                             std::chrono::milliseconds timeout)
+                                             std::chrono::milliseconds timeout,
+                                             const std::atomic<bool> *abort)
 {
     std::unique_ptr<Connection> connection(new Connection);
+    connection->m_abort = abort;
     connection->m_loop.reset(pa_mainloop_new());
     if (!connection->m_loop)
         return nullptr;
@@ -39,16 +44,30 @@ bool Connection::runUntil(const std::function<bool()> &done, std::chrono::millis
     while (!done()) {
         if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get())))
             return false;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (aborted())
+            return false;
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
-        // Every wait is bounded, so a server that stops answering cannot hang the caller.
+        // Every wait is bounded, so a server that stops answering cannot hang the caller, and
+        // one that may be abandoned wakes up often enough to notice.
+        if (m_abort)
+            left = std::min<std::chrono::microseconds>(left, abortPollInterval);
         if (pa_mainloop_prepare(m_loop.get(), static_cast<int>(left.count())) < 0 ||
             pa_mainloop_poll(m_loop.get()) < 0 || pa_mainloop_dispatch(m_loop.get()) < 0)
             return false;
     }
     return true;
+}
+
+bool Connection::aborted()
+{
+    if (!m_abort || !m_abort->load())
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_abortSeen)
+        m_abortSeen = now;
+    return now - *m_abortSeen >= abortGrace;
 }
 
 bool Connection::wait(OperationPtr operation, std::chrono::milliseconds timeout)
@@ -66,9 +85,16 @@ bool Connection::wait(OperationPtr operation, std::chrono::milliseconds timeout)
 void Connection::dispatchPending()
 {
     // Bounded: a busy server must not keep the recorder's poll pass from ending.
-    for (int i = 0; i < 64; ++i) {
-        if (pa_mainloop_iterate(m_loop.get(), 0, nullptr) <= 0)
-            break;
+    pa_mainloop_iterate(m_loop.get(), 0, nullptr);
+}
+
+void Connection::dispatchWithin(std::chrono::milliseconds timeout)
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    if (pa_mainloop_prepare(m_loop.get(), static_cast<int>(micros)) < 0 ||
+        pa_mainloop_poll(m_loop.get()) < 0 || pa_mainloop_dispatch(m_loop.get()) < 0) {
+        // A connection that failed: keep the pass period without it.
+        std::this_thread::sleep_for(timeout);
     }
 }
 

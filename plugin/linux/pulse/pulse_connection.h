@@ -2,9 +2,11 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvanta_win::pulse {
 
@@ -47,8 +49,12 @@ class Connection
 {
 public:
     /// Connects without autospawning a server; nothing when it is not ready within the timeout.
+    /// When `abort` is given, every wait of this connection (this one included) gives up once
+    /// the flag has been set for `abortGrace`; it is looked at every `abortPollInterval`. The
+    /// grace lets a server that answers promptly finish what was started.
     static std::unique_ptr<Connection> open(const char *clientName,
-                                            std::chrono::milliseconds timeout = serverTimeout);
+                                            std::chrono::milliseconds timeout = serverTimeout,
+                                            const std::atomic<bool> *abort = nullptr);
 
     pa_context *context() const { return m_context.get(); }
     bool isReady() const;
@@ -61,12 +67,22 @@ public:
     bool wait(OperationPtr operation, std::chrono::milliseconds timeout = serverTimeout);
     /// Dispatches whatever is pending without blocking.
     void dispatchPending();
+    /// Waits up to `timeout` for the server and dispatches what it sent: one poll, which
+    /// returns as soon as anything arrives.
+    void dispatchWithin(std::chrono::milliseconds timeout);
+
+    static constexpr std::chrono::milliseconds abortPollInterval{20};
+    static constexpr std::chrono::milliseconds abortGrace{50};
 
 private:
     Connection() = default;
 
     MainloopPtr m_loop;
     ContextPtr m_context;
+    bool aborted();
+
+    const std::atomic<bool> *m_abort = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> m_abortSeen;
 };
 
 /// Waits until a stream is ready; false when it failed (an unknown device) or timed out.

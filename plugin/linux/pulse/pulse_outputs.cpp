@@ -2,6 +2,8 @@
 
 #include "pulse_connection.h"
 
+#include <algorithm>
+
 namespace quorvanta_win::pulse {
 namespace {
 
@@ -39,15 +41,26 @@ void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *userdata)
 
 std::vector<AudioOutputInfo> PulseAudioOutputs::list()
 {
+    // The whole listing shares one budget: the platform thread waits for it, and a server that
+    // does not answer must not hold the window for seconds.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + listTimeout;
+    const auto left = [deadline] {
+        return std::max(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+            std::chrono::milliseconds(0));
+    };
     Listing listing; // declared first: it must outlive every callback of the connection
-    auto connection = Connection::open("quorvanta outputs");
+    auto connection = Connection::open("quorvanta outputs", listTimeout);
     if (!connection)
         return {};
     // Without a default the list is still useful; every entry is then not the default.
     connection->wait(
-        OperationPtr(pa_context_get_server_info(connection->context(), onServerInfo, &listing)));
-    if (!connection->wait(OperationPtr(
-            pa_context_get_sink_info_list(connection->context(), onSinkInfo, &listing))) ||
+        OperationPtr(pa_context_get_server_info(connection->context(), onServerInfo, &listing)),
+        left());
+    if (!connection->wait(OperationPtr(pa_context_get_sink_info_list(connection->context(),
+                                                                     onSinkInfo, &listing)),
+                          left()) ||
         listing.sinksFailed)
         return {};
     for (AudioOutputInfo &output : listing.outputs)

@@ -10,10 +10,15 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -49,6 +54,39 @@ double loudSpan(const std::vector<int16_t> &samples, double threshold)
         return 0.0;
     const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
     return static_cast<double>(std::distance(first, last.base())) / 16000.0;
+}
+
+/// A sound server that has hung: its socket takes connections into the backlog and never
+/// answers.
+class SilentServer
+{
+public:
+    explicit SilentServer(const std::filesystem::path &path)
+    {
+        m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        m_listening = m_fd >= 0 &&
+                      bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                      listen(m_fd, 16) == 0;
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    int m_fd = -1;
+    bool m_listening = false;
+};
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 class PulseBackend : public ::testing::Test
@@ -111,6 +149,56 @@ TEST_F(PulseBackend, UnreachableServerGivesAnEmptyList)
     const auto outputs = createAudioOutputs()->list();
     setenv("PULSE_SERVER", server.c_str(), 1);
     EXPECT_TRUE(outputs.empty());
+}
+
+TEST_F(PulseBackend, AServerThatDoesNotAnswerHoldsNeitherTheListNorAStop)
+{
+    // Both calls run on the platform thread. The server timeout is 2 s per exchange, so a
+    // listing or a stop that waited it out would hold the window that long or longer.
+    SilentServer silent(dir / "hung");
+    ASSERT_TRUE(silent.listening());
+    const std::string server = std::getenv("PULSE_SERVER");
+    setenv("PULSE_SERVER", ("unix:" + (dir / "hung").string()).c_str(), 1);
+
+    auto began = std::chrono::steady_clock::now();
+    const auto outputs = createAudioOutputs()->list();
+    const double listMs = millisecondsSince(began);
+
+    Recorder &recorder = processRecorder();
+    ASSERT_EQ(recorder.start((dir / "hung.wav").string(), true), RecorderStart::started);
+    std::this_thread::sleep_for(50ms); // the worker is now waiting for the server
+    began = std::chrono::steady_clock::now();
+    const RecordResult result = recorder.stop();
+    const double stopMs = millisecondsSince(began);
+    setenv("PULSE_SERVER", server.c_str(), 1);
+
+    EXPECT_TRUE(outputs.empty());
+    EXPECT_LT(listMs, 1500) << "the listing waited for the server's timeout";
+    EXPECT_LT(stopMs, 1000) << "the stop waited for the server's timeout";
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(std::filesystem::exists(dir / "hung.wav"));
+    std::printf("hung server: listAudioOutputs %.0f ms, stopRecording %.0f ms\n", listMs, stopMs);
+}
+
+TEST_F(PulseBackend, StopRightAfterStartEndsAtOnceAndLeavesNoHalfWrittenFile)
+{
+    // A stop can arrive while the streams are still being opened; the recording then either
+    // got its file (empty, with a valid header) or reports that nothing was recorded.
+    Recorder &recorder = processRecorder();
+    for (int round = 0; round < 3; ++round) {
+        const auto path = dir / ("quick" + std::to_string(round) + ".wav");
+        ASSERT_EQ(recorder.start(path.string(), true), RecorderStart::started);
+        const auto began = std::chrono::steady_clock::now();
+        const RecordResult result = recorder.stop();
+        EXPECT_LT(millisecondsSince(began), 1000);
+        ASSERT_EQ(result.ok, std::filesystem::exists(path)) << round;
+        if (result.ok) {
+            const auto bytes = test::readFile(path);
+            ASSERT_GE(bytes.size(), 44u);
+            EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44);
+            EXPECT_LT(result.seconds, 0.2);
+        }
+    }
 }
 
 TEST_F(PulseBackend, CuePlaysOnTheChosenSinkOnly)

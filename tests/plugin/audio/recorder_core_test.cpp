@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace quorvanta_win {
@@ -61,6 +62,43 @@ TEST(Decimator, KeepsSixteenThousandSamplesPerSecondAtCommonRates)
     }
 }
 
+TEST(Decimator, SilenceInOneStepMatchesSilenceValueByValue)
+{
+    // Runs of silence of many lengths, each after a loud start that leaves a period half full,
+    // must give exactly what feeding the zeros one by one gives.
+    for (uint32_t rate : {8000u, 16000u, 22050u, 44100u, 48000u, 96000u}) {
+        for (uint64_t run : {0ull, 1ull, 2ull, 3ull, 7ull, 441ull, 480ull, 1000ull, 48001ull}) {
+            Decimator fast(rate);
+            Decimator slow(rate);
+            std::vector<int16_t> fastOut;
+            std::vector<int16_t> slowOut;
+            for (Decimator *d : {&fast, &slow}) {
+                std::vector<int16_t> &out = d == &fast ? fastOut : slowOut;
+                d->feed(0.9, out);
+                d->feed(-0.3, out);
+            }
+            fast.feedSilence(run, fastOut);
+            for (uint64_t i = 0; i < run; ++i)
+                slow.feed(0.0, slowOut);
+            // And what follows the silence lands in the same period on both.
+            for (Decimator *d : {&fast, &slow}) {
+                std::vector<int16_t> &out = d == &fast ? fastOut : slowOut;
+                for (int i = 0; i < 7; ++i)
+                    d->feed(0.5, out);
+            }
+            EXPECT_EQ(fastOut, slowOut) << rate << " Hz, " << run << " zeros";
+        }
+    }
+}
+
+TEST(Decimator, NonFiniteValuesAreSilence)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(decimate(16000, {nan, inf, -inf, 0.5}), (std::vector<int16_t>{0, 0, 0, 16383}));
+    EXPECT_EQ(decimate(48000, {0.6, nan, 0.6}), (std::vector<int16_t>{13106}));
+}
+
 TEST(Downmix, ChannelMeanAtFullScale)
 {
     const int16_t low[] = {-32768, -32768};
@@ -74,6 +112,14 @@ TEST(Downmix, ChannelMeanAtFullScale)
     EXPECT_EQ(downmixFrame(bytes(opposite), SampleKind::int16, 2), 0.0f);
     EXPECT_EQ(downmixFrame(bytes(low32), SampleKind::int32, 1), -1.0f);
     EXPECT_FLOAT_EQ(downmixFrame(bytes(mixed), SampleKind::float32, 3), 0.0f);
+
+    // A float sink can deliver NaN or infinities: each such channel value is silence.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float broken[] = {nan, 0.5f};
+    const float infinite[] = {inf, -inf};
+    EXPECT_EQ(downmixFrame(bytes(broken), SampleKind::float32, 2), 0.25f);
+    EXPECT_EQ(downmixFrame(bytes(infinite), SampleKind::float32, 2), 0.0f);
 }
 
 TEST(Mixer, ClipsInsteadOfWrapping)
@@ -315,7 +361,7 @@ public:
 
 ThreadedRecorder::DevicesFactory devicesWith(bool loopbackWorks, bool micWorks)
 {
-    return [=]() -> std::unique_ptr<CaptureDevices> {
+    return [=](const std::atomic<bool> &) -> std::unique_ptr<CaptureDevices> {
         auto devices = std::make_unique<FakeDevices>();
         devices->loopbackWorks = loopbackWorks;
         devices->micWorks = micWorks;
@@ -387,7 +433,8 @@ TEST(ThreadedRecorder, FailuresGiveOkFalseAndLeaveTheRecorderUsable)
     }
     {
         // No sound server, and a file that cannot be created.
-        ThreadedRecorder noServer([] { return std::unique_ptr<CaptureDevices>(); });
+        ThreadedRecorder noServer(
+            [](const std::atomic<bool> &) { return std::unique_ptr<CaptureDevices>(); });
         ASSERT_EQ(noServer.start((dir / "n.wav").string(), true), RecorderStart::started);
         EXPECT_FALSE(noServer.stop().ok);
         ThreadedRecorder recorder(devicesWith(true, true));

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+#endif
+
 namespace quorvanta_win {
 namespace {
 
@@ -76,3 +84,39 @@ TEST(RecordingFile, FailuresAreReported)
 
 } // namespace
 } // namespace quorvanta_win
+
+#ifdef __linux__
+namespace quorvanta_win {
+namespace {
+
+TEST(RecordingFile, ChildProcessesDoNotInheritIt)
+{
+    // A meeting browser started while a set is recorded must not hold the file open: look at
+    // what a child started now has open.
+    test::TempDir dir;
+    const auto path = dir / "set.wav";
+    auto file = RecordingFile::create(path);
+    ASSERT_TRUE(file);
+
+    char sleepProgram[] = "sleep";
+    char seconds[] = "10";
+    char *argv[] = {sleepProgram, seconds, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    std::vector<std::filesystem::path> open;
+    std::error_code error;
+    for (const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", error))
+        open.push_back(std::filesystem::read_symlink(entry.path(), error));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    ASSERT_FALSE(open.empty()) << "the child's open files could not be read";
+    for (const auto &target : open)
+        EXPECT_NE(target, std::filesystem::canonical(path)) << "the child holds the recording";
+    EXPECT_TRUE(file->finish());
+}
+} // namespace
+} // namespace quorvanta_win
+#endif
