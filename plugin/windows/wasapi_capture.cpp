@@ -134,7 +134,11 @@ Recorder &processRecorder()
     // unloaded, where waiting for the worker could deadlock. The worker holds the library
     // loaded while it runs; the plug-in's teardown is where a recording gets finished.
     static auto *recorder = new ThreadedRecorder(
-        []() -> std::unique_ptr<CaptureDevices> { return windows::WasapiCaptureDevices::create(); },
+        // Core Audio opens its endpoints in-process, with no server to wait for, so the stop
+        // flag is not needed while opening.
+        [](const std::atomic<bool> &) -> std::unique_ptr<CaptureDevices> {
+            return windows::WasapiCaptureDevices::create();
+        },
         windows::moduleHoldingThreadSpawner());
     return *recorder;
 }
