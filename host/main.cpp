@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("quorvanta"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUORVANTA_VERSION));
     QGuiApplication::setWindowIcon(quorvanta::host::applicationIcon());
+    // Ties the window to the installed menu entry (its icon and name in docks and task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANTA_APP_ID));
 
     // Qt already decoded the command line from the platform's form.
     const QStringList arguments =

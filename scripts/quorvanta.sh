@@ -3,6 +3,8 @@
 #
 #   scripts/quorvanta.sh run    install what is missing, build, start the program
 #   scripts/quorvanta.sh test   install what is missing, build with sanitizers, run every test
+#   scripts/quorvanta.sh package  build the Debian package (build/package/quorvanta_*.deb) and
+#                               check it with lintian and the desktop and AppStream validators
 #
 # Installing is idempotent: packages already present are skipped, and apt-get is not called at
 # all when nothing is missing.
@@ -35,10 +37,15 @@ test_packages+=(xvfb openbox)
 test_packages+=(openssl)
 # The meeting window's tests: Debian's Chromium and a test certificate for the stand-in hosts.
 test_packages+=(chromium openssl)
-
 # Wine runs the cross-built Windows plug-in against the tests' PulseAudio daemon (libwine holds
 # its PulseAudio driver).
 test_packages+=(wine wine64 libwine)
+# The package's install test drives the installed program under Xvfb and looks at its window.
+test_packages+=(xvfb xdotool imagemagick)
+
+# The package build needs these: dpkg-shlibdeps computes the dependencies, the others check the
+# package and its desktop entry and metadata.
+package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
 
 install_missing() {
     local missing=()
@@ -82,8 +89,28 @@ test)
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "$here/build/test" --output-on-failure --parallel "$jobs"
     ;;
+package)
+    install_missing "${package_packages[@]}"
+    # The optimised build of "run" without tests or benchmarks (so it shares the compiler cache
+    # with it), linked with Debian's hardening flags; CPack strips the installed binaries.
+    dir="$here/build/package"
+    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+    configure_and_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+        -DQUORVANTA_BUILD_TESTS=OFF -DQUORVANTA_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags"
+    rm -f "$dir"/quorvanta_*.deb
+    (cd "$dir" && cpack -G DEB)
+    deb=$(ls "$dir"/quorvanta_*.deb)
+    staging=$(mktemp -d)
+    trap 'rm -rf "$staging"' EXIT
+    dpkg-deb -x "$deb" "$staging"
+    desktop-file-validate "$staging"/usr/share/applications/*.desktop
+    appstreamcli validate --no-net --explain "$staging"/usr/share/metainfo/*.metainfo.xml
+    lintian --fail-on error "$deb"
+    echo "quorvanta: $deb ($(du -k "$deb" | cut -f1) KiB)"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

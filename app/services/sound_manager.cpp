@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -165,13 +167,27 @@ void SoundManager::dispose()
 
 QString SoundManager::assetFile(const QString &assetName)
 {
-    return QDir::toNativeSeparators(programFolder() + u"/data/" + assetBundleFolder + u"/assets/" +
-                                    assetName);
+    return installedFile(u"data/" + assetBundleFolder + u"/assets/" + assetName,
+                         u"assets/" + assetName);
 }
 
 QString SoundManager::voiceCueFile(const QString &language, const QString &fileName)
 {
-    return QDir::toNativeSeparators(programFolder() + u"/voice_cues/" + language + u'/' + fileName);
+    const QString path = u"voice_cues/" + language + u'/' + fileName;
+    return installedFile(path, path);
+}
+
+QString SoundManager::installedFile(const QString &besidePath, const QString &sharedPath)
+{
+    const QString beside = programFolder() + u'/' + besidePath;
+    if (QFileInfo(beside).isFile()) {
+        return QDir::toNativeSeparators(beside);
+    }
+    // An installed Linux program lives in /usr/bin and its data in /usr/share/quorvanta; the
+    // standard data folders also let a user's ~/.local/share/quorvanta stand in for a file.
+    const QString shared =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"quorvanta/" + sharedPath);
+    return QDir::toNativeSeparators(shared.isEmpty() ? beside : shared);
 }
 
 QString SoundManager::programFolder()

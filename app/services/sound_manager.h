@@ -69,15 +69,18 @@ public:
     /// How many cues sound in-process now.
     int playingCount() const;
 
-    /// The path of an asset's installed copy: the executable's folder, "data", the bundle folder,
-    /// "assets", then the asset name, with native separators. Existence is not checked.
+    /// The path of an asset's installed copy, with native separators: beside the executable
+    /// ("data", the bundle folder, "assets", the asset name) where that file exists, as in the
+    /// build tree and the Windows install; else "quorvanta/assets/" and the asset name in the
+    /// standard data folders (a Linux install's /usr/share); else the path beside the executable.
     static QString assetFile(const QString &assetName);
-    /// The installed spoken cue for `fileName` ("warning.wav", "alarm.wav") in `language`: the
-    /// executable's folder, "voice_cues", the language, the file name. Existence is not checked.
+    /// The installed spoken cue for `fileName` ("warning.wav", "alarm.wav") in `language`, found
+    /// like an asset: "voice_cues", the language and the file name, beside the executable or
+    /// under "quorvanta" in the standard data folders; else the path beside the executable.
     static QString voiceCueFile(const QString &language, const QString &fileName);
 
-    /// The folder the installed files are found beside: the executable's, unless a test set
-    /// another one. An empty folder restores the executable's.
+    /// The folder the installed files are looked for beside first: the executable's, unless a
+    /// test set another one. An empty folder restores the executable's.
     static QString programFolder();
     static void setProgramFolderForTesting(const QString &folder);
     /// The in-process player's source for an asset: the copy compiled into the program.
@@ -92,6 +95,9 @@ Q_SIGNALS:
 private:
     /// Opens the in-process output and loads the three cue sounds, where not done yet.
     bool prepareOutput();
+    /// `besidePath` under the program folder if that file exists, else `sharedPath` under
+    /// "quorvanta" in the standard data folders if it exists there, else the first.
+    static QString installedFile(const QString &besidePath, const QString &sharedPath);
     /// The spoken version of a cue in the interface language, when it is installed.
     std::optional<QString> voiceFile(const QString &assetName) const;
     /// The default device first, then the chosen one; a failed first request skips the second.

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -122,6 +123,62 @@ private Q_SLOTS:
             QVERIFY2(compiled.open(QIODevice::ReadOnly), qPrintable(asset));
             QVERIFY(compiled.size() > 44);
         }
+    }
+
+    void findsInstalledFilesBesideTheProgramOrInTheDataFolders_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<bool>("expectShared");
+        QTest::newRow("build tree or Windows install") << true << false << false;
+#ifndef Q_OS_WIN
+        // Windows has no XDG folders; its installer puts everything beside the program.
+        QTest::newRow("Linux install") << false << true << true;
+#endif
+        QTest::newRow("both: the program's own copy wins") << true << true << false;
+        QTest::newRow("neither: the path beside the program") << false << false << false;
+    }
+    void findsInstalledFilesBesideTheProgramOrInTheDataFolders()
+    {
+        QFETCH(bool, beside);
+        QFETCH(bool, shared);
+        QFETCH(bool, expectShared);
+        QTemporaryDir program;
+        QTemporaryDir dataHome;
+        QTemporaryDir system;
+        QVERIFY(program.isValid() && dataHome.isValid() && system.isValid());
+        const auto place = [](const QString &path) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        const QString besideAsset = program.path() + "/data/bundle/assets/sounds/tick.wav";
+        const QString besideVoice = program.path() + "/voice_cues/en/warning.wav";
+        // The second of two system data folders, as in XDG_DATA_DIRS=/usr/local/share:/usr/share.
+        const QString sharedAsset = system.path() + "/share/quorvanta/assets/sounds/tick.wav";
+        const QString sharedVoice = system.path() + "/share/quorvanta/voice_cues/en/warning.wav";
+        if (beside) {
+            place(besideAsset);
+            place(besideVoice);
+        }
+        if (shared) {
+            place(sharedAsset);
+            place(sharedVoice);
+        }
+        const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_DIRS",
+                QFile::encodeName(system.path() + "/local:" + system.path() + "/share"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        SoundManager::setProgramFolderForTesting(program.path());
+        const QString asset = SoundManager::assetFile(SoundManager::tickAsset);
+        const QString voice = SoundManager::voiceCueFile("en", "warning.wav");
+        SoundManager::setProgramFolderForTesting(QString());
+        qputenv("XDG_DATA_DIRS", oldDirs);
+        qputenv("XDG_DATA_HOME", oldHome);
+
+        QCOMPARE(asset, QDir::toNativeSeparators(expectShared ? sharedAsset : besideAsset));
+        QCOMPARE(voice, QDir::toNativeSeparators(expectShared ? sharedVoice : besideVoice));
     }
 
     void playsCuesOnTheDefaultDevice()
