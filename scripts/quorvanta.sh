@@ -19,6 +19,8 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qtmultimedia qml6-module-qttest
     libpulse-dev pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
+    # Playing recordings: Qt Multimedia's GStreamer backend with WAV, m4a (AAC) and PulseAudio.
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-libav
 )
 
 # Only the test run needs these: the cross compiler that checks the Windows code.

@@ -8,6 +8,8 @@
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "logic/clock.h"
+#include "services/recording_repository.h"
+#include "services/recording_service.h"
 
 const Provider<PreferencesStore>
     sharedPreferencesProvider("sharedPreferencesProvider",
@@ -51,4 +53,19 @@ const Provider<Router> routerProvider("routerProvider", [](ProviderContainer &) 
 const Provider<QuorvantaApp>
     quorvantaAppProvider("quorvantaAppProvider", [](ProviderContainer &container) {
         return std::make_shared<QuorvantaApp>(container);
+    });
+
+const Provider<RecordingService>
+    recordingServiceProvider("recordingServiceProvider", [](ProviderContainer &container) {
+        return std::make_shared<RecordingService>(container.read(clockProvider));
+    });
+
+const Provider<RecordingRepository>
+    recordingRepositoryProvider("recordingRepositoryProvider", [](ProviderContainer &container) {
+        // The file being recorded right now is never deleted from under the recorder.
+        const std::weak_ptr<RecordingService> service = container.read(recordingServiceProvider);
+        return std::make_shared<RecordingRepository>(&recordingsRootDir, [service] {
+            const auto recording = service.lock();
+            return recording ? recording->currentFile() : QString();
+        });
     });

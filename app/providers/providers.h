@@ -31,3 +31,10 @@ extern const Provider<Localizations> localizationsProvider;
 extern const Provider<Router> routerProvider;
 /// The decisions taken once per run, such as the first screen.
 extern const Provider<QuorvantaApp> quorvantaAppProvider;
+
+class RecordingService;
+class RecordingRepository;
+/// Records the meeting audio of timed sessions, one file per presenter.
+extern const Provider<RecordingService> recordingServiceProvider;
+/// The recorded sessions on disk.
+extern const Provider<RecordingRepository> recordingRepositoryProvider;
