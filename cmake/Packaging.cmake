@@ -44,6 +44,11 @@ set(QUORVANTA_PACKAGE_RUNTIME_DEPENDS
     qml6-module-qtqml-workerscript
     libqt6svg6
     fonts-noto-cjk
+    # Playing recordings: Qt Multimedia's GStreamer back end with WAV, m4a and PulseAudio.
+    gstreamer1.0-plugins-base
+    gstreamer1.0-plugins-good
+    gstreamer1.0-pulseaudio
+    gstreamer1.0-libav
     CACHE STRING "Run-time packages the binaries do not name")
 list(JOIN QUORVANTA_PACKAGE_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The meeting window needs a Chromium-based browser; the camera, a v4l2loopback device; the cues,

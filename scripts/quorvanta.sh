@@ -25,6 +25,9 @@ packages=(
     # HTTPS for the update check: Qt's TLS plug-ins (the OpenSSL one loads libssl) and the
     # system's root certificates.
     libqt6network6 libssl3 ca-certificates
+
+    # Playing recordings: Qt Multimedia's GStreamer backend with WAV, m4a (AAC) and PulseAudio.
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-libav
 )
 
 # Only the test run needs these: the cross compiler that checks the Windows code, tesseract

@@ -95,6 +95,23 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString readyBetweenQuestioners READ readyBetweenQuestioners CONSTANT)
     Q_PROPERTY(QString readySets READ readySets CONSTANT)
     Q_PROPERTY(QString readyBetweenSpeakers READ readyBetweenSpeakers CONSTANT)
+    // Meeting recordings
+    Q_PROPERTY(QString noRecordings READ noRecordings CONSTANT)
+    Q_PROPERTY(QString recordingTwoTracks READ recordingTwoTracks CONSTANT)
+    Q_PROPERTY(QString recordingYourMic READ recordingYourMic CONSTANT)
+    Q_PROPERTY(QString recordingMeetingAudio READ recordingMeetingAudio CONSTANT)
+    Q_PROPERTY(QString recordingPlay READ recordingPlay CONSTANT)
+    Q_PROPERTY(QString recordingStop READ recordingStop CONSTANT)
+    Q_PROPERTY(QString showInFolder READ showInFolder CONSTANT)
+    Q_PROPERTY(QString deleteRecordingTitle READ deleteRecordingTitle CONSTANT)
+    Q_PROPERTY(QString deleteRecordingFailed READ deleteRecordingFailed CONSTANT)
+    Q_PROPERTY(QString micPermissionDenied READ micPermissionDenied CONSTANT)
+    Q_PROPERTY(QString recordingRemoteSilent READ recordingRemoteSilent CONSTANT)
+    Q_PROPERTY(QString recordingFailed READ recordingFailed CONSTANT)
+    Q_PROPERTY(QString recordingNotificationLabel READ recordingNotificationLabel CONSTANT)
+    Q_PROPERTY(QString recordingNotificationTitle READ recordingNotificationTitle CONSTANT)
+    Q_PROPERTY(QString recordingNotificationText READ recordingNotificationText CONSTANT)
+    Q_PROPERTY(QString recordingMark READ recordingMark CONSTANT)
 
 public:
     using QObject::QObject;
@@ -293,6 +310,29 @@ public:
     virtual QString cableUnsupported() const = 0;
     virtual QString cableGone() const = 0;
     Q_INVOKABLE virtual QString cableRefused(const QString &detail) const = 0;
+
+    // Meeting recordings: the recordings screen and the timer screen's recording messages
+    virtual QString noRecordings() const = 0;
+    Q_INVOKABLE virtual QString recordingSessionHeading(const QString &name, int files) const = 0;
+    virtual QString recordingTwoTracks() const = 0;
+    virtual QString recordingYourMic() const = 0;
+    virtual QString recordingMeetingAudio() const = 0;
+    virtual QString recordingPlay() const = 0;
+    virtual QString recordingStop() const = 0;
+    virtual QString showInFolder() const = 0;
+    virtual QString deleteRecordingTitle() const = 0;
+    Q_INVOKABLE virtual QString deleteRecordingMessage(const QString &name) const = 0;
+    virtual QString deleteRecordingFailed() const = 0;
+    Q_INVOKABLE virtual QString recordingsFolderNote(const QString &folder) const = 0;
+    virtual QString micPermissionDenied() const = 0;
+    Q_INVOKABLE virtual QString recordingErrorMessage(const QString &detail) const = 0;
+    Q_INVOKABLE virtual QString recordingMicSilent(const QString &seconds) const = 0;
+    virtual QString recordingRemoteSilent() const = 0;
+    virtual QString recordingFailed() const = 0;
+    virtual QString recordingNotificationLabel() const = 0;
+    virtual QString recordingNotificationTitle() const = 0;
+    virtual QString recordingNotificationText() const = 0;
+    virtual QString recordingMark() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

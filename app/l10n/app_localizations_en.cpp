@@ -695,3 +695,112 @@ QString AppLocalizationsEn::cableRefused(const QString &detail) const
 {
     return QStringLiteral("The sound server refused to set up the virtual microphone: ") + detail;
 }
+
+// Meeting recordings
+
+QString AppLocalizationsEn::noRecordings() const
+{
+    return QStringLiteral("No recordings yet.");
+}
+
+QString AppLocalizationsEn::recordingSessionHeading(const QString &name, int files) const
+{
+    return name + QStringLiteral(" (") + QString::number(files) + QStringLiteral(" files)");
+}
+
+QString AppLocalizationsEn::recordingTwoTracks() const
+{
+    return QStringLiteral("2 tracks (your mic + the meeting audio)");
+}
+
+QString AppLocalizationsEn::recordingYourMic() const
+{
+    return QStringLiteral("Your mic");
+}
+
+QString AppLocalizationsEn::recordingMeetingAudio() const
+{
+    return QStringLiteral("Meeting audio");
+}
+
+QString AppLocalizationsEn::recordingPlay() const
+{
+    return QStringLiteral("Play");
+}
+
+QString AppLocalizationsEn::recordingStop() const
+{
+    return QStringLiteral("Stop");
+}
+
+QString AppLocalizationsEn::showInFolder() const
+{
+    return QStringLiteral("Show in folder");
+}
+
+QString AppLocalizationsEn::deleteRecordingTitle() const
+{
+    return QStringLiteral("Delete Recording");
+}
+
+QString AppLocalizationsEn::deleteRecordingMessage(const QString &name) const
+{
+    return QStringLiteral("Delete \"") + name + QStringLiteral("\"?");
+}
+
+QString AppLocalizationsEn::deleteRecordingFailed() const
+{
+    return QStringLiteral("Could not delete the recording.");
+}
+
+QString AppLocalizationsEn::recordingsFolderNote(const QString &folder) const
+{
+    return QStringLiteral("Recordings are saved in ") + folder;
+}
+
+QString AppLocalizationsEn::micPermissionDenied() const
+{
+    return QStringLiteral("Microphone permission denied. Running the timer without recording.");
+}
+
+QString AppLocalizationsEn::recordingErrorMessage(const QString &detail) const
+{
+    return QStringLiteral("Recording error: ") + detail;
+}
+
+QString AppLocalizationsEn::recordingMicSilent(const QString &seconds) const
+{
+    return QStringLiteral("No sound came from your microphone (") + seconds + QStringLiteral(" s)");
+}
+
+QString AppLocalizationsEn::recordingRemoteSilent() const
+{
+    return QStringLiteral(
+        "No sound came from the other side of the meeting. Please check your speaker volume.");
+}
+
+QString AppLocalizationsEn::recordingFailed() const
+{
+    return QStringLiteral("Nothing was recorded for this presenter. Check the audio output and the "
+                          "recordings folder.");
+}
+
+QString AppLocalizationsEn::recordingNotificationLabel() const
+{
+    return QStringLiteral("Recording");
+}
+
+QString AppLocalizationsEn::recordingNotificationTitle() const
+{
+    return QStringLiteral("Recording");
+}
+
+QString AppLocalizationsEn::recordingNotificationText() const
+{
+    return QStringLiteral("Recording audio in sync with the timer");
+}
+
+QString AppLocalizationsEn::recordingMark() const
+{
+    return QStringLiteral("REC");
+}

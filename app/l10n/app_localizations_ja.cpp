@@ -696,3 +696,111 @@ QString AppLocalizationsJa::cableRefused(const QString &detail) const
 {
     return QStringLiteral("サウンドサーバーが仮想マイクの作成を断りました: ") + detail;
 }
+
+// Meeting recordings
+
+QString AppLocalizationsJa::noRecordings() const
+{
+    return QStringLiteral("録音データはまだありません。");
+}
+
+QString AppLocalizationsJa::recordingSessionHeading(const QString &name, int files) const
+{
+    return name + QStringLiteral("（") + QString::number(files) + QStringLiteral("件）");
+}
+
+QString AppLocalizationsJa::recordingTwoTracks() const
+{
+    return QStringLiteral("2 トラック（自分のマイク＋会議の音）");
+}
+
+QString AppLocalizationsJa::recordingYourMic() const
+{
+    return QStringLiteral("自分のマイク");
+}
+
+QString AppLocalizationsJa::recordingMeetingAudio() const
+{
+    return QStringLiteral("会議の音（相手）");
+}
+
+QString AppLocalizationsJa::recordingPlay() const
+{
+    return QStringLiteral("再生");
+}
+
+QString AppLocalizationsJa::recordingStop() const
+{
+    return QStringLiteral("停止");
+}
+
+QString AppLocalizationsJa::showInFolder() const
+{
+    return QStringLiteral("フォルダーで表示");
+}
+
+QString AppLocalizationsJa::deleteRecordingTitle() const
+{
+    return QStringLiteral("録音を削除");
+}
+
+QString AppLocalizationsJa::deleteRecordingMessage(const QString &name) const
+{
+    return QStringLiteral("「") + name + QStringLiteral("」を削除しますか？");
+}
+
+QString AppLocalizationsJa::deleteRecordingFailed() const
+{
+    return QStringLiteral("録音を削除できませんでした。");
+}
+
+QString AppLocalizationsJa::recordingsFolderNote(const QString &folder) const
+{
+    return QStringLiteral("録音の保存先: ") + folder;
+}
+
+QString AppLocalizationsJa::micPermissionDenied() const
+{
+    return QStringLiteral("マイク権限がないため、録音せずにタイマーを実行します。");
+}
+
+QString AppLocalizationsJa::recordingErrorMessage(const QString &detail) const
+{
+    return QStringLiteral("録音エラー：") + detail;
+}
+
+QString AppLocalizationsJa::recordingMicSilent(const QString &seconds) const
+{
+    return QStringLiteral("マイクの音が入っていません（") + seconds + QStringLiteral("秒）");
+}
+
+QString AppLocalizationsJa::recordingRemoteSilent() const
+{
+    return QStringLiteral("相手側の音が入っていません。スピーカーの音量をご確認ください");
+}
+
+QString AppLocalizationsJa::recordingFailed() const
+{
+    return QStringLiteral(
+        "この発表者の録音ができませんでした。音声出力と録音フォルダーをご確認ください。");
+}
+
+QString AppLocalizationsJa::recordingNotificationLabel() const
+{
+    return QStringLiteral("録音");
+}
+
+QString AppLocalizationsJa::recordingNotificationTitle() const
+{
+    return QStringLiteral("録音中");
+}
+
+QString AppLocalizationsJa::recordingNotificationText() const
+{
+    return QStringLiteral("タイマーと同期して録音しています");
+}
+
+QString AppLocalizationsJa::recordingMark() const
+{
+    return QStringLiteral("REC");
+}

@@ -149,4 +149,27 @@ public:
     QString cableUnsupported() const override;
     QString cableGone() const override;
     QString cableRefused(const QString &detail) const override;
+
+    // Meeting recordings
+    QString noRecordings() const override;
+    QString recordingSessionHeading(const QString &name, int files) const override;
+    QString recordingTwoTracks() const override;
+    QString recordingYourMic() const override;
+    QString recordingMeetingAudio() const override;
+    QString recordingPlay() const override;
+    QString recordingStop() const override;
+    QString showInFolder() const override;
+    QString deleteRecordingTitle() const override;
+    QString deleteRecordingMessage(const QString &name) const override;
+    QString deleteRecordingFailed() const override;
+    QString recordingsFolderNote(const QString &folder) const override;
+    QString micPermissionDenied() const override;
+    QString recordingErrorMessage(const QString &detail) const override;
+    QString recordingMicSilent(const QString &seconds) const override;
+    QString recordingRemoteSilent() const override;
+    QString recordingFailed() const override;
+    QString recordingNotificationLabel() const override;
+    QString recordingNotificationTitle() const override;
+    QString recordingNotificationText() const override;
+    QString recordingMark() const override;
 };

@@ -9,6 +9,8 @@
 #include "l10n/localizations.h"
 #include "logic/clock.h"
 #include "windows/update_check.h"
+#include "services/recording_repository.h"
+#include "services/recording_service.h"
 
 const Provider<PreferencesStore>
     sharedPreferencesProvider("sharedPreferencesProvider",
@@ -60,3 +62,17 @@ const Provider<UpdateCheck> updateInfoProvider("updateInfoProvider", [](Provider
     }
     return std::make_shared<UpdateCheck>(std::make_shared<const UpdateChecker>());
 });
+const Provider<RecordingService>
+    recordingServiceProvider("recordingServiceProvider", [](ProviderContainer &container) {
+        return std::make_shared<RecordingService>(container.read(clockProvider));
+    });
+
+const Provider<RecordingRepository>
+    recordingRepositoryProvider("recordingRepositoryProvider", [](ProviderContainer &container) {
+        // The file being recorded right now is never deleted from under the recorder.
+        const std::weak_ptr<RecordingService> service = container.read(recordingServiceProvider);
+        return std::make_shared<RecordingRepository>(&recordingsRootDir, [service] {
+            const auto recording = service.lock();
+            return recording ? recording->currentFile() : QString();
+        });
+    });

@@ -34,3 +34,10 @@ extern const Provider<Router> routerProvider;
 extern const Provider<QuorvantaApp> quorvantaAppProvider;
 /// The run's update check; started on first use, its result kept for the rest of the run.
 extern const Provider<UpdateCheck> updateInfoProvider;
+
+class RecordingService;
+class RecordingRepository;
+/// Records the meeting audio of timed sessions, one file per presenter.
+extern const Provider<RecordingService> recordingServiceProvider;
+/// The recorded sessions on disk.
+extern const Provider<RecordingRepository> recordingRepositoryProvider;

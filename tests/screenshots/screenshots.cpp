@@ -10,17 +10,21 @@
 #include "data/repositories/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
+#include "services/recording_repository.h"
 #include "support/memory_preferences_store.h"
 #include "ui/screens/timer_screen.h"
 #include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -195,6 +199,29 @@ int main(int argc, char *argv[])
     router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/timer/no-such-configuration"));
     shoot(QStringLiteral("timer-unknown"), landscape);
+
+    // The recordings screen over two small sessions, one of them with a two-track item.
+    QTemporaryDir recordings;
+    const QString root = recordings.path();
+    for (const auto &[file, bytes] : std::initializer_list<std::pair<QString, int>>{
+             {QStringLiteral("20261214_193005_Demo_Day__Spring_/Demo_Day__Spring__set1_1930.wav"),
+              2'112'044},
+             {QStringLiteral("20261214_193005_Demo_Day__Spring_/Demo_Day__Spring__set2_1936.wav"),
+              1'904'044},
+             {QStringLiteral("20261215_100000_ピッチ大会_決勝/talk.m4a"), 480'000},
+             {QStringLiteral("20261215_100000_ピッチ大会_決勝/talk_remote.wav"), 3'840'044}}) {
+        QDir().mkpath(QFileInfo(root + u'/' + file).path());
+        QFile out(root + u'/' + file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.resize(bytes);
+        }
+    }
+    container.overrideWith(recordingRepositoryProvider,
+                           std::make_shared<RecordingRepository>([root] { return root; }));
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/recordings"));
+    shoot(QStringLiteral("recordings"), landscape);
+    shoot(QStringLiteral("recordings-portrait"), portrait);
 
     return written > 0 ? 0 : 1;
 }

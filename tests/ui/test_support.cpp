@@ -13,6 +13,10 @@
 
 #include "windows/meeting_session.h"
 
+#include "services/recording_repository.h"
+#include "services/recording_service.h"
+
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QMutex>
@@ -23,6 +27,7 @@
 #include "fake_plugin.h"
 #endif
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 
 TestSupport::TestSupport(QObject *parent)
@@ -289,4 +294,102 @@ bool TestSupport::storeContains(const QString &text) const
         }
     }
     return false;
+}
+
+// Meeting recordings
+
+QString TestSupport::makeRecordings(const QStringList &entries)
+{
+    const bool first = !m_recordingsDir;
+    if (first) {
+        m_recordingsDir = std::make_unique<QTemporaryDir>();
+    }
+    const QString root = m_recordingsDir->path() + QStringLiteral("/recordings");
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(u':');
+        const QString path = root + u'/' + parts.first();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray(parts.size() > 1 ? parts.at(1).toLongLong() : 10, 'x'));
+        }
+    }
+    if (first) {
+        m_container->overrideWith(
+            recordingRepositoryProvider,
+            std::make_shared<RecordingRepository>([root] { return root; },
+                                                  [this] { return m_recordingInUse; }));
+    }
+    return root;
+}
+
+void TestSupport::setRecordingInUse(const QString &path)
+{
+    m_recordingInUse = path;
+}
+
+bool TestSupport::fileExists(const QString &path) const
+{
+    return QFileInfo::exists(path);
+}
+
+bool TestSupport::useFakeRecorder()
+{
+#ifdef QUORVANTA_FAKE_PLUGIN
+    using quorvanta::embedding::Value;
+    using quorvanta::embedding::ValueMap;
+    useFakePlugin({});
+    FakePlugin::setSuccess("startRecording", Value(true));
+    FakePlugin::setSuccess("stopRecording", Value(ValueMap{{Value("ok"), Value(true)},
+                                                           {Value("seconds"), Value(0.5)},
+                                                           {Value("remotePeak"), Value(0.5)},
+                                                           {Value("remoteRms"), Value(0.2)},
+                                                           {Value("micPeak"), Value(0.5)},
+                                                           {Value("micRms"), Value(0.2)},
+                                                           {Value("micOk"), Value(true)}}));
+    m_sessionsDir = std::make_unique<QTemporaryDir>();
+    auto service = m_container->read(recordingServiceProvider);
+    service->setRootForTesting(m_sessionsDir->path());
+    service->setFileCheckInterval(std::chrono::milliseconds(0));
+    service->setPermissionQuestion([this]() -> QCoro::Task<bool> {
+        const bool granted = co_await qCoro(this, &TestSupport::permissionAnswered);
+        co_return granted;
+    });
+    // The fake writes nothing: make each file the service starts, as the recorder would.
+    connect(service.get(), &RecordingService::stateChanged, this, [service = service.get()] {
+        const QString path = service->currentFile();
+        if (!path.isEmpty() && !QFileInfo::exists(path)) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QByteArray(44, 0));
+            }
+        }
+    });
+    return true;
+#else
+    return false;
+#endif
+}
+
+void TestSupport::answerPermission(bool granted)
+{
+    Q_EMIT permissionAnswered(granted);
+}
+
+QStringList TestSupport::pluginMethods() const
+{
+    QStringList methods;
+#ifdef QUORVANTA_FAKE_PLUGIN
+    for (const std::string &method : FakePlugin::methods()) {
+        methods << QString::fromStdString(method);
+    }
+#endif
+    return methods;
+}
+
+bool TestSupport::recordingSessionOpen() const
+{
+    return !m_container->read(recordingServiceProvider)->sessionFolder().isEmpty();
 }

@@ -68,10 +68,33 @@ public:
     /// Whether any stored key or value contains `text`.
     Q_INVOKABLE bool storeContains(const QString &text) const;
 
+    // Meeting recordings
+    /// Makes a recordings folder of "session/file:size" entries (size in bytes, default 10) in
+    /// a temporary folder, replacing what an earlier call made; the first call (before the store
+    /// is first read) points the recordings store at it. Returns the folder.
+    Q_INVOKABLE QString makeRecordings(const QStringList &entries);
+    /// The file the recordings store treats as being recorded now ("" for none).
+    Q_INVOKABLE void setRecordingInUse(const QString &path);
+    Q_INVOKABLE bool fileExists(const QString &path) const;
+    /// A fake plug-in that records (it writes each file it is asked to start, as the recorder
+    /// would), sessions under a temporary folder, and a microphone permission question that
+    /// waits for answerPermission(). False where no fake plug-in is built.
+    Q_INVOKABLE bool useFakeRecorder();
+    Q_INVOKABLE void answerPermission(bool granted);
+    /// The methods the fake plug-in received, in order.
+    Q_INVOKABLE QStringList pluginMethods() const;
+    Q_INVOKABLE bool recordingSessionOpen() const;
+
+Q_SIGNALS:
+    void permissionAnswered(bool granted);
+
 private:
     std::shared_ptr<MemoryPreferencesStore> m_store;
     std::unique_ptr<ProviderContainer> m_container;
     std::shared_ptr<FakeClock> m_clock;
     std::unique_ptr<ChannelHost> m_channelHost;
     std::unique_ptr<QTemporaryDir> m_browserDir;
+    std::unique_ptr<QTemporaryDir> m_recordingsDir;
+    std::unique_ptr<QTemporaryDir> m_sessionsDir;
+    QString m_recordingInUse;
 };

@@ -14,10 +14,38 @@ Page {
     TimerScreenState {
         id: screen
         configId: page.configId
+        onBriefMessage: text => brief.show(text)
     }
 
     header: AppHeader {
         title: Localizations.current.timerTitle
+
+        // While a set file is being written.
+        Row {
+            objectName: "recordingMark"
+            visible: screen.recording
+            spacing: 6
+            rightPadding: 12
+            height: 40
+            Rectangle {
+                width: 12
+                height: 12
+                radius: 6
+                color: "#E53935"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: Localizations.current.recordingMark
+                color: "#E53935"
+                font.bold: true
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    BriefMessage {
+        id: brief
+        objectName: "briefMessage"
     }
 
     // Shortcuts act only while this screen is on top and no text field has the focus.

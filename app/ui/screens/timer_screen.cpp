@@ -6,10 +6,12 @@
 #include "logging.h"
 #include "logic/timer_controller.h"
 #include "providers/providers.h"
+#include "services/recording_service.h"
 #include "services/sound_manager.h"
 #include "timer_displays.h"
 #include "windows/virtual_camera.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -33,10 +35,16 @@ TimerScreen::TimerScreen(QObject *parent)
     m_sound = std::make_unique<SoundManager>(std::move(store));
     connect(ProviderContainer::current()->read(localizationsProvider).get(),
             &Localizations::currentChanged, this, &TimerScreen::displayChanged);
+    m_recordingService = ProviderContainer::current()->read(recordingServiceProvider);
+    connect(m_recordingService.get(), &RecordingService::stateChanged, this,
+            &TimerScreen::onRecordingStateChanged);
 }
 
 TimerScreen::~TimerScreen()
 {
+    // First of all: a session recorded from here ends with the screen (a no-op without one).
+    disconnect(m_recordingService.get(), nullptr, this, nullptr);
+    m_recordingService->stopSession();
     if (m_controller) {
         if (VirtualCamera::isSupported()) {
             VirtualCamera::pushIdle();
@@ -67,11 +75,13 @@ void TimerScreen::setConfigId(const QString &configId)
         Q_EMIT displayChanged();
         return;
     }
-    // Recording is not driven from this screen yet, so a session never asks for it.
-    const auto onRecording = [](const RecordingCommand &) {};
+    const auto onRecording = [this](const RecordingCommand &command) {
+        this->onRecording(command);
+    };
     const auto onSound = [this](SoundEvent event) { m_sound->play(event); };
     m_controller = std::make_unique<TimerController>(*config, onRecording, onSound,
                                                      container->read(clockProvider));
+    // Granted by the permission question when a recorded session starts.
     m_controller->setRecordingAllowed(false);
     connect(m_controller.get(), &TimerController::stateChanged, this, &TimerScreen::onStateChanged);
     Q_EMIT displayChanged();
@@ -213,9 +223,90 @@ void TimerScreen::goToTimer()
 
 void TimerScreen::startTimer()
 {
-    if (view() == Standby && !m_starting) {
-        m_controller->start();
+    if (view() != Standby || m_starting) {
+        return;
     }
+    if (!m_controller->config().recordingEnabled) {
+        m_controller->start();
+        return;
+    }
+    startWithPermission();
+}
+
+QCoro::Task<> TimerScreen::startWithPermission()
+{
+    QPointer<TimerScreen> self(this);
+    const std::shared_ptr<RecordingService> service = m_recordingService;
+    m_starting = true;
+    Q_EMIT displayChanged();
+    std::optional<bool> allowed;
+    try {
+        allowed = co_await service->hasPermission();
+    } catch (const std::exception &e) {
+        qCWarning(lcTimer) << "the microphone permission question failed:" << e.what();
+    }
+    if (!self) {
+        co_return;
+    }
+    m_starting = false;
+    Q_EMIT displayChanged();
+    // A failed question abandons the start; the Start button is usable again.
+    if (!allowed || view() != Standby) {
+        co_return;
+    }
+    m_controller->setRecordingAllowed(*allowed);
+    if (!*allowed) {
+        Q_EMIT briefMessage(texts().micPermissionDenied());
+    }
+    m_controller->start();
+}
+
+void TimerScreen::onRecording(const RecordingCommand &command)
+{
+    if (const auto *start = std::get_if<StartSessionCommand>(&command)) {
+        const AppLocalizations &t = texts();
+        m_recordingService->startSession(start->sessionName, {t.recordingNotificationLabel(),
+                                                              t.recordingNotificationTitle(),
+                                                              t.recordingNotificationText()});
+    } else if (const auto *set = std::get_if<NewSetCommand>(&command)) {
+        m_recordingService->newSet(set->appealerIndex);
+    } else if (std::holds_alternative<PauseCommand>(command)) {
+        m_recordingService->pause();
+    } else if (std::holds_alternative<ResumeCommand>(command)) {
+        m_recordingService->resume();
+    } else {
+        m_recordingService->stopSession();
+    }
+}
+
+bool TimerScreen::recording() const
+{
+    return m_recordingService->state().recording;
+}
+
+void TimerScreen::onRecordingStateChanged()
+{
+    Q_EMIT recordingChanged();
+    if (const std::optional<QString> error = m_recordingService->state().error) {
+        const AppLocalizations &t = texts();
+        Q_EMIT briefMessage(t.recordingErrorMessage(recordingErrorText(*error, t)));
+        // Each error is shown once.
+        m_recordingService->clearError();
+    }
+}
+
+QString TimerScreen::recordingErrorText(const QString &code, const AppLocalizations &texts)
+{
+    if (code.startsWith(RecordingService::micSilentPrefix)) {
+        return texts.recordingMicSilent(code.mid(RecordingService::micSilentPrefix.size()));
+    }
+    if (code == RecordingService::remoteSilentCode) {
+        return texts.recordingRemoteSilent();
+    }
+    if (code == RecordingService::recordFailedCode) {
+        return texts.recordingFailed();
+    }
+    return code;
 }
 
 void TimerScreen::pauseResume()

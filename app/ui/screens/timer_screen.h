@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
+class AppLocalizations;
+class RecordingService;
 class SoundManager;
 class TimerController;
 
@@ -34,6 +38,7 @@ class TimerScreen : public QObject
     Q_PROPERTY(bool paused READ paused NOTIFY displayChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY displayChanged)
     Q_PROPERTY(Warning warning READ warning NOTIFY displayChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
 
 public:
     /// Which display the body shows.
@@ -68,6 +73,11 @@ public:
     bool starting() const { return m_starting; }
     Warning warning() const;
 
+    /// A set file of this session is being written: the title bar shows "REC".
+    bool recording() const;
+    /// The text shown after "Recording error: " for a recording service error code.
+    static QString recordingErrorText(const QString &code, const AppLocalizations &texts);
+
     TimerController *controller() const { return m_controller.get(); }
     SoundManager *sound() const { return m_sound.get(); }
 
@@ -90,6 +100,9 @@ public:
 
 Q_SIGNALS:
     void displayChanged();
+    void recordingChanged();
+    /// A short message for the bottom of the screen.
+    void briefMessage(const QString &text);
 
 private:
     void onStateChanged();
@@ -97,10 +110,14 @@ private:
     /// Keeps the display awake while a phase runs; the desktop needs nothing for that.
     void applyScreenWake(bool keepAwake);
     const TimerState *timerState() const;
+    QCoro::Task<> startWithPermission();
+    void onRecording(const RecordingCommand &command);
+    void onRecordingStateChanged();
 
     QString m_configId;
     bool m_opened = false;
     bool m_starting = false;
     std::unique_ptr<SoundManager> m_sound;
     std::unique_ptr<TimerController> m_controller;
+    std::shared_ptr<RecordingService> m_recordingService;
 };

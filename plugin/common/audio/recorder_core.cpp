@@ -8,6 +8,11 @@
 #include <cstring>
 
 namespace quorvanta_win {
+
+// Samples reach the disk with the header that declares them only if the file's buffer holds
+// everything written between two rewrites, with room to spare for a late pass.
+static_assert(fileBufferBytes > RecordingSession::headerInterval * recordingRate * 2 * 1.25);
+
 namespace {
 
 int16_t clampToInt16(double value)

@@ -71,13 +71,19 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::filesystem::path
     std::FILE *file = openForWriting(path);
     if (!file)
         return nullptr;
-    // A larger buffer than stdio's default: one write about every two seconds of audio rather
-    // than several a second. The header rewrite flushes it every five seconds anyway.
-    std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
+    // Room for more than the five seconds between two header rewrites, so that samples reach
+    // the disk only together with the header that declares them: a process that dies leaves a
+    // file whose data ends where its header says (players refuse trailing bytes), and the
+    // recording costs one write every five seconds.
+    // (glibc ignores the size unless it is given the buffer too.)
     std::unique_ptr<RecordingFile> result(new RecordingFile(file));
-    const std::array<uint8_t, wavHeaderBytes> placeholder{};
-    result->check(std::fwrite(placeholder.data(), 1, placeholder.size(), file) ==
-                  placeholder.size());
+    result->m_buffer = std::make_unique<char[]>(fileBufferBytes);
+    std::setvbuf(file, result->m_buffer.get(), _IOFBF, fileBufferBytes);
+    // The header of an empty recording, on disk at once: until the first rewrite, a process
+    // that dies leaves a valid file without samples rather than one a player refuses.
+    const std::array<uint8_t, wavHeaderBytes> empty = recordingWavHeader(0);
+    result->check(std::fwrite(empty.data(), 1, empty.size(), file) == empty.size() &&
+                  std::fflush(file) == 0);
     return result;
 }
 

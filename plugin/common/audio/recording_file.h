@@ -12,18 +12,21 @@ namespace quorvanta_win {
 
 inline constexpr uint32_t recordingRate = 16000;
 inline constexpr size_t wavHeaderBytes = 44;
+/// The file's write buffer: more than the 5 s (160,000 bytes) between header rewrites.
+inline constexpr size_t fileBufferBytes = 256 * 1024;
 
 /// The 44-byte header of a 16 kHz mono 16-bit PCM file holding `samples` samples. The 32-bit
 /// size fields saturate instead of wrapping, so an over-long recording never claims to be short.
 std::array<uint8_t, wavHeaderBytes> recordingWavHeader(uint64_t samples);
 
-/// The recording's WAV file: a placeholder header, appended samples, header rewrites. Every
+/// The recording's WAV file: an empty recording's header, appended samples, header rewrites. Every
 /// write, seek, flush and the close are checked; one failure makes the file count as failed.
 /// Child processes do not inherit it.
 class RecordingFile
 {
 public:
-    /// Creates (or truncates) the file and writes the placeholder header; nothing on failure.
+    /// Creates (or truncates) the file and writes the header of an empty recording; nothing on
+    /// failure.
     static std::unique_ptr<RecordingFile> create(const std::filesystem::path &path);
     ~RecordingFile();
 
@@ -44,6 +47,7 @@ private:
     explicit RecordingFile(std::FILE *file);
     bool check(bool stepOk);
 
+    std::unique_ptr<char[]> m_buffer; // stdio's buffer for m_file, closed before it goes
     std::FILE *m_file = nullptr;
     std::vector<uint8_t> m_bytes; // byte-order conversion on big-endian machines only
     uint64_t m_samples = 0;

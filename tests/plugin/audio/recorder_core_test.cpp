@@ -225,11 +225,17 @@ TEST_F(SessionTest, HeaderIsRewrittenEveryFiveSecondsWhileRecording)
 {
     begin(48000, 0);
     run(4.9);
-    EXPECT_EQ(test::u32At(test::readFile(path), 40), 0u); // still the placeholder
-    run(0.2);
+    // Still an empty recording on disk, but a valid one; the samples wait in the buffer.
     auto bytes = test::readFile(path);
+    ASSERT_EQ(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(test::u32At(bytes, 4), 36u);
+    EXPECT_EQ(test::u32At(bytes, 40), 0u);
+    run(0.2);
+    bytes = test::readFile(path);
     ASSERT_GE(bytes.size(), 44u);
-    EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44); // valid while recording
+    // Valid while recording, and the data on disk ends where the header says.
+    EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44);
     EXPECT_NEAR((bytes.size() - 44) / 32000.0, 5.0, 0.02);
     session->finish();
 }

@@ -20,7 +20,9 @@ TimerDisplay {
             text: Localizations.current.startTimer
             font.pixelSize: standby.baseSize * 1.1
             font.bold: true
-            icon.source: standby.starting ? "" : "../../icons/play.svg"
+            // While starting, the icon keeps its room and the spinner turns in its place.
+            icon.source: "../../icons/play.svg"
+            icon.color: standby.starting ? "transparent" : Material.primaryHighlightedTextColor
             icon.width: standby.baseSize * 1.5
             icon.height: standby.baseSize * 1.5
             leftPadding: 32
@@ -31,12 +33,17 @@ TimerDisplay {
             onClicked: standby.startRequested()
 
             BusyIndicator {
+                objectName: "startSpinner"
                 visible: standby.starting
                 running: visible
-                width: standby.baseSize * 1.5
+                padding: 0
+                // The button's own text colour: the accent would vanish on the accent.
+                Material.accent: parent.Material.primaryHighlightedTextColor
+                width: parent.icon.width
                 height: width
                 anchors.verticalCenter: parent.verticalCenter
-                x: parent.leftPadding - width - 4
+                x: parent.contentItem.x
+                   + (parent.contentItem.width - parent.contentItem.implicitWidth) / 2
             }
         }
     }

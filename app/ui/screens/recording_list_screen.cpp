@@ -1,0 +1,248 @@
+#include "recording_list_screen.h"
+
+#include "l10n/localizations.h"
+#include "logging.h"
+#include "providers/providers.h"
+#include "services/recording_service.h"
+
+#include <QAudioOutput>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#ifdef QUORVANTA_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
+
+namespace {
+
+/// The folder of the files in the platform's file manager, with nothing selected.
+void openFolderOf(const QStringList &files)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(files.constFirst()).absolutePath()));
+}
+
+} // namespace
+
+void RecordingListModel::setSessions(QList<RecordingSession> sessions)
+{
+    beginResetModel();
+    m_sessions = std::move(sessions);
+    m_rows.clear();
+    for (const RecordingSession &session : std::as_const(m_sessions)) {
+        for (int i = 0; i < session.items.size(); ++i) {
+            m_rows.append({&session, i});
+        }
+    }
+    endResetModel();
+}
+
+std::optional<RecordingItem> RecordingListModel::itemAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size()) {
+        return std::nullopt;
+    }
+    return m_rows.at(row).session->items.at(m_rows.at(row).itemIndex);
+}
+
+int RecordingListModel::rowOf(const QString &file) const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).session->items.at(m_rows.at(row).itemIndex).file == file) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+int RecordingListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant RecordingListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const Row &row = m_rows.at(index.row());
+    const RecordingItem &item = row.session->items.at(row.itemIndex);
+    switch (role) {
+    case SessionNameRole:
+        return row.session->name;
+    case SessionItemCountRole:
+        return int(row.session->items.size());
+    case FirstOfSessionRole:
+        return row.itemIndex == 0;
+    case Qt::DisplayRole:
+    case NameRole:
+        return item.name;
+    case FileRole:
+        return item.file;
+    case SizeTextRole:
+        return RecordingListScreen::sizeText(item.size);
+    case RemoteFileRole:
+        return item.remoteFile;
+    case RemoteSizeTextRole:
+        return item.hasRemote() ? RecordingListScreen::sizeText(item.remoteSize) : QString();
+    case TwoTrackRole:
+        return item.hasRemote();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RecordingListModel::roleNames() const
+{
+    return {{SessionNameRole, "sessionName"},
+            {SessionItemCountRole, "sessionItemCount"},
+            {FirstOfSessionRole, "firstOfSession"},
+            {NameRole, "name"},
+            {FileRole, "file"},
+            {SizeTextRole, "sizeText"},
+            {RemoteFileRole, "remoteFile"},
+            {RemoteSizeTextRole, "remoteSizeText"},
+            {TwoTrackRole, "twoTrack"}};
+}
+
+RecordingListScreen::RecordingListScreen(QObject *parent)
+    : QObject(parent)
+    , m_repository(ProviderContainer::current()->read(recordingRepositoryProvider))
+    , m_player(new QMediaPlayer(this))
+    , m_audioOutput(new QAudioOutput(this))
+{
+    m_player->setAudioOutput(m_audioOutput);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia) {
+                    setPlayingPath({});
+                }
+            });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString &text) {
+                if (error == QMediaPlayer::NoError || m_playingPath.isEmpty()) {
+                    return;
+                }
+                qCWarning(lcRecording) << "cannot play" << m_playingPath << text;
+                setPlayingPath({});
+                Q_EMIT message(text);
+            });
+    reload();
+}
+
+RecordingListScreen::~RecordingListScreen()
+{
+    m_player->stop();
+}
+
+QString RecordingListScreen::rootFolder() const
+{
+    return QDir::toNativeSeparators(recordingsRootDir());
+}
+
+QString RecordingListScreen::sizeText(qint64 bytes)
+{
+    const double kilobytes = double(bytes) / 1024.0;
+    if (kilobytes >= 1024.0) {
+        return QString::number(kilobytes / 1024.0, 'f', 1) + QStringLiteral(" MB");
+    }
+    return QString::number(qRound64(kilobytes)) + QStringLiteral(" KB");
+}
+
+void RecordingListScreen::reload()
+{
+    m_items.setSessions(m_repository->listSessions());
+    Q_EMIT listChanged();
+}
+
+void RecordingListScreen::setPlayingPath(const QString &path)
+{
+    if (m_playingPath != path) {
+        m_playingPath = path;
+        Q_EMIT playingPathChanged();
+    }
+}
+
+void RecordingListScreen::stopPlayback()
+{
+    m_player->stop();
+    setPlayingPath({});
+}
+
+void RecordingListScreen::togglePlay(const QString &path)
+{
+    if (path.isEmpty()) {
+        return;
+    }
+    if (path == m_playingPath) {
+        stopPlayback();
+        return;
+    }
+    m_player->stop();
+    // Marked first: a source the backend rejects reports its error against this path.
+    setPlayingPath(path);
+    m_player->setSource(QUrl::fromLocalFile(path));
+    m_player->setPosition(0);
+    m_player->play();
+}
+
+void RecordingListScreen::showInFolder(int row)
+{
+    const std::optional<RecordingItem> item = m_items.itemAt(row);
+    if (!item) {
+        return;
+    }
+    const QStringList files = item->files();
+#ifdef QUORVANTA_HAVE_DBUS
+    // The freedesktop file manager interface selects the files; without it, open the folder.
+    QStringList uris;
+    for (const QString &file : files) {
+        uris << QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolderOf(files);
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [files](QDBusPendingCallWatcher *self) {
+                self->deleteLater();
+                if (self->isError()) {
+                    qCInfo(lcRecording) << "no file manager on the bus:" << self->error().message();
+                    openFolderOf(files);
+                }
+            });
+#else
+    openFolderOf(files);
+#endif
+}
+
+void RecordingListScreen::deleteItem(const QString &file)
+{
+    const std::optional<RecordingItem> item = m_items.itemAt(m_items.rowOf(file));
+    if (!item) {
+        return;
+    }
+    // A file being played is let go before it is deleted.
+    if (item->files().contains(m_playingPath)) {
+        stopPlayback();
+    }
+    const auto deleted = m_repository->deleteItem(*item);
+    reload();
+    if (!deleted) {
+        Q_EMIT message(ProviderContainer::current()
+                           ->read(localizationsProvider)
+                           ->current()
+                           ->deleteRecordingFailed());
+    }
+}
