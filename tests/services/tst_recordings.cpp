@@ -92,7 +92,9 @@ std::optional<WavFile> readWav(const QString &path)
     wav.declaredBytes = qFromLittleEndian<quint32>(bytes.constData() + 40);
     const qint64 usable = std::min<qint64>(wav.declaredBytes, bytes.size() - 44) / 2;
     wav.samples.resize(size_t(usable));
-    memcpy(wav.samples.data(), bytes.constData() + 44, size_t(usable) * 2);
+    if (usable > 0) { // a header alone has no samples to copy (and no buffer to copy into)
+        memcpy(wav.samples.data(), bytes.constData() + 44, size_t(usable) * 2);
+    }
     return wav;
 }
 
