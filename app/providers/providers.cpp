@@ -8,9 +8,9 @@
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "logic/clock.h"
-#include "windows/update_check.h"
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
+#include "windows/update_check.h"
 
 const Provider<PreferencesStore>
     sharedPreferencesProvider("sharedPreferencesProvider",
