@@ -4,6 +4,8 @@
 
 #include "text_backend.h"
 
+#include "../../windows/com_support.h"
+
 #include <dwrite_2.h>
 #include <windows.h>
 
@@ -15,45 +17,8 @@ namespace quorvanta_win::camera {
 
 namespace {
 
-// Owns one reference.
 template<typename T>
-class Com
-{
-public:
-    Com() = default;
-    ~Com() { reset(); }
-    Com(const Com &) = delete;
-    Com &operator=(const Com &) = delete;
-    Com(Com &&other) noexcept
-        : m_p(std::exchange(other.m_p, nullptr))
-    {}
-    Com &operator=(Com &&other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_p = std::exchange(other.m_p, nullptr);
-        }
-        return *this;
-    }
-
-    T *get() const { return m_p; }
-    T *operator->() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-    T **put()
-    {
-        reset();
-        return &m_p;
-    }
-    void reset()
-    {
-        if (m_p)
-            m_p->Release();
-        m_p = nullptr;
-    }
-
-private:
-    T *m_p = nullptr;
-};
+using Com = windows::ComPtr<T>;
 
 // Yu Gothic UI ships with Windows 8.1 and later and has the Japanese glyphs; the others are for
 // systems without it. DirectWrite falls back to other system fonts for anything a family lacks.
