@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace quorvanta_win {
@@ -46,12 +48,29 @@ public:
     virtual std::unique_ptr<CaptureSource> openLoopback() = 0;
     /// The default microphone; nothing when it cannot be captured.
     virtual std::unique_ptr<CaptureSource> openMicrophone() = 0;
-    /// Waits one poll period. A backend may return early when its streams have data, and take
-    /// that data in while it waits; it never waits longer than `period`.
+    /// Waits one poll period, or until `wake()`. A backend may return early when its streams
+    /// have data, and take that data in while it waits; it never waits longer than `period`.
     virtual void waitForData(std::chrono::milliseconds period)
     {
-        std::this_thread::sleep_for(period);
+        std::unique_lock lock(m_wakeMutex);
+        m_wakeSignal.wait_for(lock, period, [this] { return m_woken; });
+        m_woken = false;
     }
+    /// Ends the current or next `waitForData` early. Called from any thread while the devices
+    /// exist (a stop, so that it need not wait out a poll period).
+    virtual void wake()
+    {
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_woken = true;
+        }
+        m_wakeSignal.notify_all();
+    }
+
+private:
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
+    bool m_woken = false;
 };
 
 /// A monotonic clock in seconds; its origin does not matter.

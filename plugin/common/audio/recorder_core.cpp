@@ -182,29 +182,30 @@ void RecordingSession::read(Track &track)
     });
 }
 
-void RecordingSession::fillGap(Track &track, double elapsed)
+void RecordingSession::fillGap(Track &track, double elapsed, double allowance)
 {
-    // A stream that lags the clock by more than 10 ms is brought back with silence; loopback
-    // of an idle output delivers nothing at all, and the file must still follow the clock.
+    // A side that trails the clock by more than the allowance is brought back with silence;
+    // loopback of an idle output delivers nothing at all, and the file must still follow the
+    // clock.
     const uint32_t rate = track.source->rate();
     const auto expected = static_cast<uint64_t>(rate * std::max(elapsed, 0.0));
     const uint64_t have = track.framesCaptured + track.framesInserted;
-    if (expected > have + rate / 100) {
+    if (expected > have + static_cast<uint64_t>(rate * allowance)) {
         track.decimator.feedSilence(expected - have, track.queue);
         track.framesInserted += expected - have;
     }
 }
 
-bool RecordingSession::pass()
+void RecordingSession::takeIn(double allowance)
 {
     read(*m_loopback);
     if (m_microphone)
         read(*m_microphone);
 
     const double elapsed = m_clock.seconds() - m_start;
-    fillGap(*m_loopback, elapsed);
+    fillGap(*m_loopback, elapsed, allowance);
     if (m_microphone)
-        fillGap(*m_microphone, elapsed);
+        fillGap(*m_microphone, elapsed, allowance);
 
     size_t n = m_loopback->queue.size();
     if (m_microphone)
@@ -225,11 +226,19 @@ bool RecordingSession::pass()
         m_file->rewriteHeader();
         m_lastHeader = elapsed;
     }
+}
+
+bool RecordingSession::pass()
+{
+    takeIn(lagAllowance);
     return !m_file->failed();
 }
 
 RecordResult RecordingSession::finish()
 {
+    // The recording ends now: what has not arrived yet becomes silence.
+    if (!m_file->failed())
+        takeIn(0.0);
     RecordResult result;
     result.seconds = static_cast<double>(m_file->samplesWritten()) / recordingRate;
     result.remotePeak = m_loopback->peak;
@@ -311,6 +320,12 @@ RecordResult ThreadedRecorder::stop()
 {
     if (m_worker.joinable()) {
         m_stop.store(true);
+        {
+            // The worker may be waiting for data; the stop must not wait out its poll.
+            std::lock_guard lock(m_devicesMutex);
+            if (m_running)
+                m_running->wake();
+        }
         m_worker.join();
     }
     m_active.store(false);
@@ -323,6 +338,21 @@ void ThreadedRecorder::work(const std::string &path, bool withMic)
     try {
         const auto target = pathFromUtf8(path);
         auto devices = m_devices ? m_devices(m_stop) : nullptr;
+        // Published for stop() while they exist, withdrawn before they go, throw or not.
+        struct Running {
+            ThreadedRecorder &recorder;
+            Running(ThreadedRecorder &r, CaptureDevices *devices)
+                : recorder(r)
+            {
+                std::lock_guard lock(recorder.m_devicesMutex);
+                recorder.m_running = devices;
+            }
+            ~Running()
+            {
+                std::lock_guard lock(recorder.m_devicesMutex);
+                recorder.m_running = nullptr;
+            }
+        } running(*this, devices.get());
         SteadyClock clock;
         if (target)
             result = runRecording(*target, withMic, devices.get(), clock, m_stop,

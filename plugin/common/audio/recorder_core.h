@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -45,7 +46,7 @@ float downmixFrame(const std::byte *frame, SampleKind kind, uint16_t channels);
 void mixSamples(std::span<const int16_t> a, std::span<const int16_t> b, std::vector<int16_t> &out);
 
 /// One recording in progress: its sources, their 16 kHz queues and levels, and its file.
-/// `pass()` is one 10 ms poll; the owner decides when to call it and when to finish.
+/// `pass()` is one poll; the owner decides when to call it and when to finish.
 class RecordingSession
 {
 public:
@@ -57,15 +58,22 @@ public:
     /// Reads, fills gaps against the clock, mixes, appends, rewrites the header every 5 s.
     /// False once a write to the file has failed.
     bool pass();
-    /// Finishes the file and gives the statistics; `ok` is false when any write failed.
+    /// Takes in what is still available, brings both sides to the clock with silence, finishes
+    /// the file and gives the statistics; `ok` is false when any write failed.
     RecordResult finish();
 
     static constexpr double headerInterval = 5.0;
+    /// How far a side may trail the clock before silence stands in for it. A sound server hands
+    /// captured audio over in fragments, some time after it was captured; silence put in for
+    /// audio that is only on its way would shift that side against the other for good. An
+    /// output that plays nothing delivers nothing, so its silence comes this much late.
+    static constexpr double lagAllowance = 0.2;
 
 private:
     struct Track;
     void read(Track &track);
-    void fillGap(Track &track, double elapsed);
+    void fillGap(Track &track, double elapsed, double allowance);
+    void takeIn(double allowance);
 
     std::unique_ptr<Track> m_loopback;
     std::unique_ptr<Track> m_microphone;
@@ -76,8 +84,8 @@ private:
     std::vector<int16_t> m_mixed;
 };
 
-/// The recorder's poll period.
-inline constexpr std::chrono::milliseconds pollPeriod{10};
+/// The longest the recorder waits between passes; a stop takes effect within one period.
+inline constexpr std::chrono::milliseconds pollPeriod{50};
 
 /// Runs one recording on the calling thread until `stop` is set (checked after every pass) or
 /// the file fails. `sleep` waits one poll period.
@@ -113,6 +121,9 @@ private:
     ThreadSpawner m_spawn;
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_stop{false};
+    // The running recording's devices, woken by a stop; guarded by m_devicesMutex.
+    std::mutex m_devicesMutex;
+    CaptureDevices *m_running = nullptr;
     std::thread m_worker;
     RecordResult m_last;
 };

@@ -1,17 +1,20 @@
 #include "pulse_capture.h"
 
+#include "audio/recorder_core.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace quorvanta_win::pulse {
 namespace {
 
-// Small fragments: with the server's default a read would wait about two seconds. 50 ms is
-// a fifth of the deliveries that the poll period's 10 ms would cost, and the recorder does not
-// care when a sample arrives, only that it does: its gap filling waits for a stream that lags
-// by more than 10 ms, so a fragment that is due may be up to 50 ms late before silence is
-// inserted. The streams' one-second buffers take the slack.
-constexpr pa_usec_t captureFragmentUsec = 20 * 1000;
+// The fragment the server hands each stream over in. With the server's default a read would
+// wait about two seconds; every fragment costs a wake-up of the worker (and of the server), so
+// it is as long as the recorder allows: a side may trail the clock by the recorder's lag
+// allowance before silence stands in for it, and a fragment of a quarter of that leaves room
+// for the server's own delay. The streams' one-second buffers take the slack.
+constexpr pa_usec_t captureFragmentUsec = 50 * 1000;
+static_assert(captureFragmentUsec * 4 <= RecordingSession::lagAllowance * 1'000'000);
 
 struct SourceLookup {
     bool found = false;
@@ -128,6 +131,11 @@ std::unique_ptr<CaptureSource> PulseCaptureDevices::openMicrophone()
 void PulseCaptureDevices::waitForData(std::chrono::milliseconds period)
 {
     m_connection->dispatchWithin(period);
+}
+
+void PulseCaptureDevices::wake()
+{
+    m_connection->wakeUp();
 }
 
 std::unique_ptr<CaptureSource> PulseCaptureDevices::openSource(const std::string &name,

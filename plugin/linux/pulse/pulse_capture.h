@@ -47,6 +47,7 @@ public:
     std::unique_ptr<CaptureSource> openMicrophone() override;
     /// Waits in the connection's poll, so that a pass costs one wake-up, not a sleep and a poll.
     void waitForData(std::chrono::milliseconds period) override;
+    void wake() override;
     /// Opens any source by name (special names included); a monitor is refused when
     /// `allowMonitor` is false.
     std::unique_ptr<CaptureSource> openSource(const std::string &name, bool allowMonitor,

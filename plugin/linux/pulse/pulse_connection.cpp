@@ -98,6 +98,11 @@ void Connection::dispatchWithin(std::chrono::milliseconds timeout)
     }
 }
 
+void Connection::wakeUp()
+{
+    pa_mainloop_wakeup(m_loop.get());
+}
+
 bool waitForStream(Connection &connection, pa_stream *stream)
 {
     connection.runUntil([stream] {

@@ -70,6 +70,8 @@ public:
     /// Waits up to `timeout` for the server and dispatches what it sent: one poll, which
     /// returns as soon as anything arrives.
     void dispatchWithin(std::chrono::milliseconds timeout);
+    /// Ends a poll that `dispatchWithin` is waiting in, or the next one; any thread may call it.
+    void wakeUp();
 
     static constexpr std::chrono::milliseconds abortPollInterval{20};
     static constexpr std::chrono::milliseconds abortGrace{50};

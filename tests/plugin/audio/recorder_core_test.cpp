@@ -234,9 +234,12 @@ TEST_F(SessionTest, HeaderIsRewrittenEveryFiveSecondsWhileRecording)
     run(0.2);
     bytes = test::readFile(path);
     ASSERT_GE(bytes.size(), 44u);
-    // Valid while recording, and the data on disk ends where the header says.
+    // Valid while recording, and the data on disk ends where the header says. The output
+    // plays nothing, so its silence comes in as late as the recorder allows.
     EXPECT_EQ(test::u32At(bytes, 40), bytes.size() - 44);
-    EXPECT_NEAR((bytes.size() - 44) / 32000.0, 5.0, 0.02);
+    const double onDisk = (bytes.size() - 44) / 32000.0;
+    EXPECT_GE(onDisk, 5.0 - RecordingSession::lagAllowance - 0.02);
+    EXPECT_LE(onDisk, 5.0);
     session->finish();
 }
 
@@ -283,6 +286,56 @@ TEST_F(SessionTest, FortyEightAndFortyFourPointOneKilohertzStayAlignedForAMinute
     }
     EXPECT_EQ(wrong, 0u) << "first misaligned sample at " << firstWrong << ": "
                          << samples[firstWrong];
+}
+
+TEST_F(SessionTest, StreamsDeliveringInLateBurstsAreNeitherPaddedNorShifted)
+{
+    // A sound server hands captured audio over in fragments of 50 ms, some time after it was
+    // captured, and the two streams' fragments fall at different moments. Silence put in for
+    // audio that is merely on its way would shift that side against the other for the rest of
+    // the recording. Both sides change level at 1 s, so a shift shows as mixed samples that
+    // hold one side's old level and the other's new, or one side alone.
+    begin(48000, 44100);
+    struct Burst {
+        uint32_t rate;
+        double latency;
+        uint64_t sent = 0;
+    };
+    Burst remote{48000, 0.070};
+    Burst mic{44100, 0.045};
+    const auto deliver = [&](Burst &burst, FakeSource &source, float before, float after) {
+        const double elapsed = clock.now - 100.0 - burst.latency;
+        const uint64_t fragment = burst.rate / 20;
+        const auto due =
+            static_cast<uint64_t>(std::max(elapsed, 0.0) * burst.rate) / fragment * fragment;
+        for (; burst.sent < due; burst.sent += fragment)
+            source.pushFloatFrames(static_cast<uint32_t>(fragment),
+                                   burst.sent < burst.rate ? before : after);
+    };
+    run(3.0, [&] {
+        deliver(remote, *m_remote, 0.25f, -0.25f);
+        deliver(mic, *m_mic, 0.125f, -0.125f);
+    });
+    const RecordResult result = session->finish();
+    EXPECT_TRUE(result.ok);
+    // What was still on its way when the recording stopped is silence, but the file keeps
+    // the clock's length.
+    EXPECT_NEAR(result.seconds, 3.0, 0.011);
+
+    const auto samples = test::samplesOf(test::readFile(path));
+    const int16_t before = 8191 + 4095;
+    const size_t switchAt = 16000;
+    const size_t checkedUpTo = samples.size() - 16000 / 5; // the last 200 ms may be in flight
+    size_t wrong = 0;
+    size_t firstWrong = 0;
+    for (size_t i = 0; i < checkedUpTo; ++i) {
+        if (i + 1 >= switchAt && i <= switchAt)
+            continue;
+        const int16_t expected = i < switchAt ? before : static_cast<int16_t>(-before);
+        if (samples[i] != expected && wrong++ == 0)
+            firstWrong = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first wrong sample at " << firstWrong << ": " << samples[firstWrong];
 }
 
 TEST(RecordingSessionLevels, FullScaleSixteenBitStereoAndLoudSidesClipInsteadOfWrapping)
@@ -464,6 +517,34 @@ TEST(ThreadedRecorder, ThreadThatCannotBeCreatedLeavesNoFlagSet)
     refuse = false;
     EXPECT_EQ(recorder.start((dir / "a.wav").string(), true), RecorderStart::started);
     EXPECT_TRUE(recorder.stop().ok);
+}
+
+TEST(ThreadedRecorder, StopWakesAWorkerWaitingForData)
+{
+    // Devices whose streams stay quiet for half a minute: the stop must not wait for them.
+    class QuietDevices final : public CaptureDevices
+    {
+    public:
+        std::unique_ptr<CaptureSource> openLoopback() override
+        {
+            return std::make_unique<FakeSource>(48000, 2);
+        }
+        std::unique_ptr<CaptureSource> openMicrophone() override { return nullptr; }
+        void waitForData(std::chrono::milliseconds) override
+        {
+            CaptureDevices::waitForData(std::chrono::seconds(30));
+        }
+    };
+    test::TempDir dir;
+    ThreadedRecorder recorder(
+        [](const std::atomic<bool> &) { return std::make_unique<QuietDevices>(); });
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(recorder.start((dir / "q.wav").string(), false), RecorderStart::started);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * round));
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_TRUE(recorder.stop().ok);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10)) << round;
+    }
 }
 
 TEST(ThreadedRecorder, DestroyedWhileRecordingFinishesTheFile)
