@@ -92,4 +92,46 @@ fi
 if [ "$fail" -ne 0 ]; then
     exit 1
 fi
-echo "check_windows_build: ok (${#sources[@]} sources, resources, link)"
+
+# The Windows branches of the Qt code (microphone privacy setting, keeping the machine awake,
+# the browser's install folders, ...). No Qt for Windows is at hand, so they are compiled
+# for syntax and names only, with mingw-w64 against this machine's Qt headers, using the
+# include paths and definitions of the Linux test build's compile database. Without that
+# build (README's test command) this part is skipped.
+database="$root/build/test/compile_commands.json"
+qt_sources=(app/data/repositories/preferences_store.cpp app/l10n/app_localizations_en.cpp
+    app/l10n/app_localizations_ja.cpp app/services/recording_foreground_service.cpp
+    app/services/recording_service.cpp app/ui/screens/recording_list_screen.cpp
+    app/windows/meeting_browser.cpp host/main.cpp)
+if [ -f "$database" ]; then
+    for source in "${qt_sources[@]}"; do
+        echo "compiling the Windows branches of $source"
+        mapfile -t flags < <(python3 - "$database" "$root/$source" <<'FLAGS'
+import json, shlex, sys
+database, source = sys.argv[1], sys.argv[2]
+entries = [e for e in json.load(open(database)) if e["file"] == source]
+if not entries:
+    sys.exit(f"check_windows_build: {source} is not in {database}")
+words = shlex.split(entries[0]["command"])
+keep, i = [], 1
+while i < len(words):
+    word = words[i]
+    if word in ("-I", "-isystem", "-D"):
+        keep += [word, words[i + 1]]
+        i += 2
+        continue
+    # Linux-only parts of the build: the session bus and the sanitizers stay out.
+    if word.startswith(("-I", "-D", "-std=")) and not word.startswith("-DQUORVANTA_HAVE_DBUS"):
+        keep.append(word)
+    i += 1
+print("\n".join(keep))
+FLAGS
+        )
+        (cd "$root/build/test" && "$cxx" "${flags[@]}" -fsyntax-only -Wall -Wextra -Werror \
+            -Wno-attributes "$root/$source")
+    done
+else
+    echo "check_windows_build: the Qt code's Windows branches skipped: no $database"
+fi
+echo "check_windows_build: ok (${#sources[@]} sources, resources, link; Windows branches of" \
+    "the Qt code)"

@@ -18,6 +18,13 @@
 #include <QDBusPendingCallWatcher>
 #endif
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <shlobj.h>
+
+#include <vector>
+#endif
+
 namespace {
 
 /// The folder of the files in the platform's file manager, with nothing selected.
@@ -25,6 +32,38 @@ void openFolderOf(const QStringList &files)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(files.constFirst()).absolutePath()));
 }
+
+#ifdef Q_OS_WIN
+/// Explorer opens the files' folder with the files selected; false when it cannot.
+bool selectInExplorer(const QStringList &files)
+{
+    const std::wstring folderPath =
+        QDir::toNativeSeparators(QFileInfo(files.constFirst()).absolutePath()).toStdWString();
+    PIDLIST_ABSOLUTE folder = ILCreateFromPathW(folderPath.c_str());
+    if (!folder) {
+        return false;
+    }
+    std::vector<PIDLIST_ABSOLUTE> items;
+    for (const QString &file : files) {
+        const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
+        if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(path.c_str())) {
+            items.push_back(item);
+        }
+    }
+    // Absolute item lists stand for the children, as the shell allows.
+    std::vector<PCUITEMID_CHILD> children;
+    for (PIDLIST_ABSOLUTE item : items) {
+        children.push_back(reinterpret_cast<PCUITEMID_CHILD>(item));
+    }
+    const HRESULT result =
+        SHOpenFolderAndSelectItems(folder, static_cast<UINT>(children.size()), children.data(), 0);
+    for (PIDLIST_ABSOLUTE item : items) {
+        ILFree(item);
+    }
+    ILFree(folder);
+    return SUCCEEDED(result);
+}
+#endif
 
 } // namespace
 
@@ -222,6 +261,10 @@ void RecordingListScreen::showInFolder(int row)
                     openFolderOf(files);
                 }
             });
+#elif defined(Q_OS_WIN)
+    if (!selectInExplorer(files)) {
+        openFolderOf(files);
+    }
 #else
     openFolderOf(files);
 #endif
