@@ -45,6 +45,8 @@ test_packages+=(chromium openssl)
 test_packages+=(wine wine64 libwine)
 # The package's install test drives the installed program under Xvfb and looks at its window.
 test_packages+=(xvfb xdotool imagemagick)
+# "Show in folder" is tested against a private session bus.
+test_packages+=(dbus-daemon)
 
 # The package build needs these: dpkg-shlibdeps computes the dependencies, the others check the
 # package and its desktop entry and metadata.
