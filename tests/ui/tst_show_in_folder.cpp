@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 /// Stands in for the desktop's file manager on its own bus connection.
@@ -60,6 +62,7 @@ class TestShowInFolder : public QObject
     QString m_first;
     QString m_second;
     UrlCatcher m_urls;
+    std::unique_ptr<ProviderContainer> m_container;
 
 private slots:
     void initTestCase()
@@ -84,7 +87,18 @@ private slots:
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
-    void init() { m_urls.opened.clear(); }
+    void init()
+    {
+        m_urls.opened.clear();
+        // Each test's screen reads the recordings from the temporary folder.
+        m_container = std::make_unique<ProviderContainer>();
+        m_container->makeCurrent();
+        const QString root = m_root;
+        m_container->overrideWith(recordingRepositoryProvider,
+                                  std::make_shared<RecordingRepository>([root] { return root; }));
+    }
+
+    void cleanup() { m_container.reset(); }
 
     void theFileManagerSelectsTheFiles()
     {
@@ -95,11 +109,6 @@ private slots:
                                               &fileManager, QDBusConnection::ExportAllSlots));
         QVERIFY(fileManagerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
 
-        ProviderContainer container;
-        container.makeCurrent();
-        const QString root = m_root;
-        container.overrideWith(recordingRepositoryProvider,
-                               std::make_shared<RecordingRepository>([root] { return root; }));
         RecordingListScreen screen;
         QCOMPARE(screen.items()->rowCount(), 2);
 
@@ -124,11 +133,6 @@ private slots:
     {
         QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QStringLiteral("org.freedesktop.FileManager1")));
-        ProviderContainer container;
-        container.makeCurrent();
-        const QString root = m_root;
-        container.overrideWith(recordingRepositoryProvider,
-                               std::make_shared<RecordingRepository>([root] { return root; }));
         RecordingListScreen screen;
         screen.showInFolder(screen.items()->rowOf(m_first));
         QTRY_COMPARE_WITH_TIMEOUT(m_urls.opened.size(), 1, 10000);
