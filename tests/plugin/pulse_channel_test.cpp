@@ -128,37 +128,6 @@ TEST_F(PulseChannel, StopRepeatsItsResultAndAMissingFolderGivesOkFalse)
     fs::remove_all(dir);
 }
 
-// A 16-bit mono 48 kHz sine WAV file at half of full scale.
-void writeSineCue(const fs::path &path, double seconds)
-{
-    const std::uint32_t rate = 48000;
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * seconds));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] =
-            static_cast<std::int16_t>(std::lround(16383.0 * std::sin(2 * M_PI * 440 * i / rate)));
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> header(44);
-    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    std::memcpy(header.data(), "RIFF", 4);
-    put(4, 36 + dataBytes, 4);
-    std::memcpy(header.data() + 8, "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, 1, 2);
-    put(24, rate, 4);
-    put(28, rate * 2, 4);
-    put(32, 2, 2);
-    put(34, 16, 2);
-    std::memcpy(header.data() + 36, "data", 4);
-    put(40, dataBytes, 4);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(header.data()), 44);
-    out.write(reinterpret_cast<const char *>(samples.data()), dataBytes);
-}
-
 /// Seconds between the first and the last sample above a tenth of full scale.
 double loudSeconds(const std::vector<std::int16_t> &samples)
 {
@@ -176,7 +145,7 @@ TEST_F(PulseChannel, UnloadingTheLibraryWhileACuePlaysKeepsTheHostRunning)
         fs::temp_directory_path() / ("quorvanta-pulse-unload-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path cue = dir / "cue.wav";
-    writeSineCue(cue, 1.5);
+    quorvanta_win::test::writeSineWav(cue, 48000, 440, 1.5);
     quorvanta_win::test::SourceRecorder cable;
     ASSERT_TRUE(cable.start("cable.monitor"));
 

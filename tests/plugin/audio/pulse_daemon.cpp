@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -196,6 +198,36 @@ std::vector<int16_t> SourceRecorder::stop()
 SourceRecorder::~SourceRecorder()
 {
     stop();
+}
+
+void writeSineWav(const std::filesystem::path &path, std::uint32_t rate, double frequency,
+                  double seconds)
+{
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * seconds));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(16383.0 * std::sin(2 * M_PI * frequency * i / rate)));
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> header(44);
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(header.data(), "RIFF", 4);
+    put(4, 36 + dataBytes, 4);
+    std::memcpy(header.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 1, 2);
+    put(24, rate, 4);
+    put(28, rate * 2, 4);
+    put(32, 2, 2);
+    put(34, 16, 2);
+    std::memcpy(header.data() + 36, "data", 4);
+    put(40, dataBytes, 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(header.data()), 44);
+    out.write(reinterpret_cast<const char *>(samples.data()), dataBytes);
 }
 
 } // namespace quorvanta_win::test

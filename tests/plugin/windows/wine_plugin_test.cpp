@@ -33,36 +33,6 @@ std::vector<std::uint8_t> readFile(const fs::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A 16-bit mono sine WAV file at half of full scale.
-void writeSineCue(const fs::path &path, std::uint32_t rate, double frequency, double seconds)
-{
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * seconds));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(
-            std::lround(16383.0 * std::sin(2 * M_PI * frequency * i / rate)));
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> header(44);
-    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    std::memcpy(header.data(), "RIFF", 4);
-    put(4, 36 + dataBytes, 4);
-    std::memcpy(header.data() + 8, "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, 1, 2);
-    put(24, rate, 4);
-    put(28, rate * 2, 4);
-    put(32, 2, 2);
-    put(34, 16, 2);
-    std::memcpy(header.data() + 36, "data", 4);
-    put(40, dataBytes, 4);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(header.data()), 44);
-    out.write(reinterpret_cast<const char *>(samples.data()), dataBytes);
-}
-
 double peakOf(const std::vector<std::int16_t> &samples)
 {
     int peak = 0;
@@ -168,7 +138,7 @@ TEST_F(WinePlugin, CuePlaysOnTheChosenDeviceOnly)
     ASSERT_NE(cable, "");
     // 22.05 kHz mono on a 44.1 kHz stereo device: converted on the way.
     const fs::path cue = s_root / "cue.wav";
-    writeSineCue(cue, 22050, 1000, 0.4);
+    quorvanta_win::test::writeSineWav(cue, 22050, 1000, 0.4);
     SourceRecorder onCable, onSpeakers;
     ASSERT_TRUE(onCable.start("cable.monitor"));
     ASSERT_TRUE(onSpeakers.start("speakers.monitor"));
@@ -294,7 +264,7 @@ TEST_F(WinePlugin, UnloadingWhileACuePlaysKeepsTheHostRunning)
     const std::string cable = outputId("Cable");
     ASSERT_NE(cable, "");
     const fs::path cue = s_root / "long.wav";
-    writeSineCue(cue, 48000, 440, 1.5);
+    quorvanta_win::test::writeSineWav(cue, 48000, 440, 1.5);
     SourceRecorder onCable;
     ASSERT_TRUE(onCable.start("cable.monitor"));
 
