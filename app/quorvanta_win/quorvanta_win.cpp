@@ -228,6 +228,50 @@ QuorvantaWinResult<std::optional<bool>> optionalBoolean(const ChannelReply &repl
                      QStringLiteral("a boolean"));
 }
 
+// stopRecording and setUpVirtualMicrophone answer a map or null; `read` takes T's fields from
+// the map, and the first field of the wrong kind is the error.
+template<typename T, typename Read>
+QuorvantaWinResult<T> mapResult(const ChannelReply &reply, const QString &method, Read read)
+{
+    if (auto failure = failureOf(reply, method)) {
+        return *failure;
+    }
+    if (reply.result.isNull()) {
+        return T{};
+    }
+    if (reply.result.kind() != ValueKind::map) {
+        return typeError(method, QStringLiteral("the reply"), reply.result,
+                         QStringLiteral("a map"));
+    }
+    ValueReader reader(method);
+    T result = read(reader, reply.result);
+    if (reader.problem()) {
+        return *reader.problem();
+    }
+    return result;
+}
+
+RecordResult readRecordResult(ValueReader &read, const Value &m)
+{
+    RecordResult result;
+    result.ok = read.boolean(m.find("ok"), QStringLiteral("ok"));
+    result.seconds = read.number(m.find("seconds"), QStringLiteral("seconds"));
+    result.remotePeak = read.number(m.find("remotePeak"), QStringLiteral("remotePeak"));
+    result.micPeak = read.number(m.find("micPeak"), QStringLiteral("micPeak"));
+    result.micOk = read.boolean(m.find("micOk"), QStringLiteral("micOk"));
+    return result;
+}
+
+VirtualMicrophoneResult readVirtualMicrophoneResult(ValueReader &read, const Value &m)
+{
+    VirtualMicrophoneResult result;
+    result.ok = read.boolean(m.find("ok"), QStringLiteral("ok"));
+    result.created = read.boolean(m.find("created"), QStringLiteral("created"));
+    result.error = read.text(m.find("error"), QStringLiteral("error"));
+    result.detail = read.text(m.find("detail"), QStringLiteral("detail"));
+    return result;
+}
+
 } // namespace
 
 QString QuorvantaWinError::toString() const
@@ -320,27 +364,7 @@ QCoro::Task<QuorvantaWinResult<RecordResult>> QuorvantaWin::stopRecording()
 {
     const QString method = QStringLiteral("stopRecording");
     const ChannelReply reply = co_await call(method);
-    if (auto failure = failureOf(reply, method)) {
-        co_return *failure;
-    }
-    const Value &m = reply.result;
-    if (m.isNull()) {
-        co_return RecordResult{};
-    }
-    if (m.kind() != ValueKind::map) {
-        co_return typeError(method, QStringLiteral("the reply"), m, QStringLiteral("a map"));
-    }
-    ValueReader read(method);
-    RecordResult result;
-    result.ok = read.boolean(m.find("ok"), QStringLiteral("ok"));
-    result.seconds = read.number(m.find("seconds"), QStringLiteral("seconds"));
-    result.remotePeak = read.number(m.find("remotePeak"), QStringLiteral("remotePeak"));
-    result.micPeak = read.number(m.find("micPeak"), QStringLiteral("micPeak"));
-    result.micOk = read.boolean(m.find("micOk"), QStringLiteral("micOk"));
-    if (read.problem()) {
-        co_return *read.problem();
-    }
-    co_return result;
+    co_return mapResult<RecordResult>(reply, method, readRecordResult);
 }
 
 QCoro::Task<QuorvantaWinResult<QList<AudioOutput>>> QuorvantaWin::listAudioOutputs()
@@ -387,24 +411,5 @@ QuorvantaWin::setUpVirtualMicrophone(QString sinkName, QString sinkDescription, 
     const QString method = QStringLiteral("setUpVirtualMicrophone");
     const ChannelReply reply = co_await call(
         method, microphoneArguments(sinkName, sinkDescription, sourceName, sourceDescription));
-    if (auto failure = failureOf(reply, method)) {
-        co_return *failure;
-    }
-    const Value &m = reply.result;
-    if (m.isNull()) {
-        co_return VirtualMicrophoneResult{};
-    }
-    if (m.kind() != ValueKind::map) {
-        co_return typeError(method, QStringLiteral("the reply"), m, QStringLiteral("a map"));
-    }
-    ValueReader read(method);
-    VirtualMicrophoneResult result;
-    result.ok = read.boolean(m.find("ok"), QStringLiteral("ok"));
-    result.created = read.boolean(m.find("created"), QStringLiteral("created"));
-    result.error = read.text(m.find("error"), QStringLiteral("error"));
-    result.detail = read.text(m.find("detail"), QStringLiteral("detail"));
-    if (read.problem()) {
-        co_return *read.problem();
-    }
-    co_return result;
+    co_return mapResult<VirtualMicrophoneResult>(reply, method, readVirtualMicrophoneResult);
 }

@@ -128,17 +128,6 @@ TEST_F(PulseChannel, StopRepeatsItsResultAndAMissingFolderGivesOkFalse)
     fs::remove_all(dir);
 }
 
-/// Seconds between the first and the last sample above a tenth of full scale.
-double loudSeconds(const std::vector<std::int16_t> &samples)
-{
-    const auto loud = [](std::int16_t s) { return std::abs(int{s}) > 3277; };
-    const auto first = std::find_if(samples.begin(), samples.end(), loud);
-    if (first == samples.end())
-        return 0.0;
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
-    return static_cast<double>(std::distance(first, last.base())) / 16000.0;
-}
-
 TEST_F(PulseChannel, UnloadingTheLibraryWhileACuePlaysKeepsTheHostRunning)
 {
     const fs::path dir =
@@ -155,7 +144,7 @@ TEST_F(PulseChannel, UnloadingTheLibraryWhileACuePlaysKeepsTheHostRunning)
     const auto heard = cable.stop();
     EXPECT_EQ(status, 0) << "the host crashed or failed";
     // The cue played to its end after the unload.
-    EXPECT_NEAR(loudSeconds(heard), 1.5, 0.1);
+    EXPECT_NEAR(quorvanta_win::test::loudSeconds(heard), 1.5, 0.1);
     fs::remove_all(dir);
 }
 

@@ -85,6 +85,20 @@ std::string describe(const Value &value)
 
 } // namespace
 
+Value stateMap(int mode, const std::string &phase, int remainingSec, const std::string &round,
+               double progress, const std::string &summary)
+{
+    return Value(ValueMap{
+        {"mode", mode},
+        {"running", mode == 1},
+        {"remainingSec", remainingSec},
+        {"phase", phase},
+        {"round", round},
+        {"progress", progress},
+        {"summary", summary},
+    });
+}
+
 char *quorvanta::embedding::toString(const Value &value)
 {
     return QTest::toString(QString::fromStdString(describe(value)));

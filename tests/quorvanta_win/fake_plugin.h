@@ -20,6 +20,11 @@ namespace quorvanta::embedding {
 char *toString(const Value &value);
 } // namespace quorvanta::embedding
 
+/// The arguments of an updateState call as the virtual camera sends them.
+quorvanta::embedding::Value stateMap(int mode, const std::string &phase, int remainingSec = 0,
+                                     const std::string &round = {}, double progress = 0.0,
+                                     const std::string &summary = {});
+
 class FakePlugin
 {
 public:

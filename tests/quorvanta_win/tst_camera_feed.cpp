@@ -5,13 +5,10 @@
 
 #include "camera_picture.h"
 #include "camera_test_support.h"
-#include "data/repositories/config_repository.h"
-#include "providers/providers.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "support/fake_clock.h"
-#include "support/memory_preferences_store.h"
+#include "support/timer_screen_services.h"
 #include "ui/screens/timer_screen.h"
 #include "windows/virtual_camera.h"
 
@@ -69,13 +66,6 @@ private Q_SLOTS:
         qputenv("PUBLIC", QFile::encodeName(folder.path()));
         qputenv("QUORVANTA_CAMERA_DEVICE", fifo);
 
-        auto store = std::make_shared<MemoryPreferencesStore>();
-        QCoro::waitFor(store->setString(QStringLiteral("language_code"), QStringLiteral("en")));
-        auto clock = std::make_shared<FakeClock>();
-        ProviderContainer container;
-        container.overrideWith(sharedPreferencesProvider, std::shared_ptr<PreferencesStore>(store));
-        container.overrideWith(clockProvider, std::shared_ptr<Clock>(clock));
-        container.makeCurrent();
         const TimerConfig config{.id = QStringLiteral("feed"),
                                  .name = QStringLiteral("Camera feed"),
                                  .tableSize = 2,
@@ -87,7 +77,8 @@ private Q_SLOTS:
                                  .sharedQuestionTimeSec = 0,
                                  .bufferTimeSec = 0,
                                  .recordingEnabled = false};
-        QCoro::waitFor(container.read(configRepositoryProvider)->save(config));
+        TimerScreenServices services(config);
+        FakeClock &clock = services.clock();
 
         auto host = std::make_unique<ChannelHost>();
         QVERIFY(host->registerPlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar));
@@ -107,7 +98,7 @@ private Q_SLOTS:
             screen.goToTimer();
             screen.startTimer();
             for (int t = 0; t < 13'000; t += 100)
-                clock->tick(100);
+                clock.tick(100);
             QCOMPARE(screen.timeText(), QStringLiteral("00:17"));
             auto picture = currentPicture(reader);
             text = readPicture(picture, QStringLiteral("running"));
@@ -116,7 +107,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral("Round1/2")), qPrintable(text));
 
             for (int t = 0; t < 14'000; t += 100)
-                clock->tick(100);
+                clock.tick(100);
             QCOMPARE(screen.timeText(), QStringLiteral("00:03"));
             picture = currentPicture(reader);
             QVERIFY(near(picture.rgbAt(8, 8), quorvanta_win::camera::colours::threeSeconds));

@@ -22,21 +22,6 @@ Q_DECLARE_METATYPE(Push)
 
 namespace {
 
-Value stateMap(int mode, const std::string &phase, int remainingSec = 0,
-               const std::string &round = {}, double progress = 0.0,
-               const std::string &summary = {})
-{
-    return Value(ValueMap{
-        {"mode", mode},
-        {"running", mode == 1},
-        {"remainingSec", remainingSec},
-        {"phase", phase},
-        {"round", round},
-        {"progress", progress},
-        {"summary", summary},
-    });
-}
-
 // The phases of every updateState sent so far.
 std::vector<std::string> sentPhases()
 {

@@ -26,21 +26,6 @@ using namespace quorvanta::embedding;
 
 namespace {
 
-Value stateMap(int mode, const std::string &phase, int remainingSec = 0,
-               const std::string &round = {}, double progress = 0.0,
-               const std::string &summary = {})
-{
-    return Value(ValueMap{
-        {"mode", mode},
-        {"running", mode == 1},
-        {"remainingSec", remainingSec},
-        {"phase", phase},
-        {"round", round},
-        {"progress", progress},
-        {"summary", summary},
-    });
-}
-
 std::vector<Value> updateStates()
 {
     std::vector<Value> states;

@@ -1,11 +1,7 @@
-#include "data/repositories/config_repository.h"
-#include "providers/providers.h"
 #include "services/sound_manager.h"
-#include "support/fake_clock.h"
-#include "support/memory_preferences_store.h"
+#include "support/timer_screen_services.h"
 #include "ui/screens/timer_screen.h"
 
-#include <QCoro/QCoroTask>
 #include <QMap>
 #include <QQmlExtensionPlugin>
 #include <QTest>
@@ -21,13 +17,6 @@ class TestTimerWalkthrough : public QObject
 private Q_SLOTS:
     void runsASessionFromStartToFinish()
     {
-        auto store = std::make_shared<MemoryPreferencesStore>();
-        QCoro::waitFor(store->setString(QStringLiteral("language_code"), QStringLiteral("en")));
-        auto clock = std::make_shared<FakeClock>();
-        ProviderContainer container;
-        container.overrideWith(sharedPreferencesProvider, std::shared_ptr<PreferencesStore>(store));
-        container.overrideWith(clockProvider, std::shared_ptr<Clock>(clock));
-        container.makeCurrent();
         const TimerConfig config{.id = QStringLiteral("walk"),
                                  .name = QStringLiteral("Walkthrough"),
                                  .tableSize = 2,
@@ -39,7 +28,8 @@ private Q_SLOTS:
                                  .sharedQuestionTimeSec = 90,
                                  .bufferTimeSec = 10,
                                  .recordingEnabled = false};
-        QCoro::waitFor(container.read(configRepositoryProvider)->save(config));
+        TimerScreenServices services(config);
+        FakeClock &clock = services.clock();
 
         TimerScreen screen;
         screen.setConfigId(QStringLiteral("walk"));
@@ -68,14 +58,14 @@ private Q_SLOTS:
         QCOMPARE(screen.view(), TimerScreen::Running);
         const auto run = [&](int ms) {
             for (int t = 0; t < ms; t += 100) {
-                clock->tick(100);
+                clock.tick(100);
             }
         };
         run(70'000); // appeal 1 (60 s) and 10 s into the first questioner's 15 s
         screen.pauseResume();
         QVERIFY(screen.paused());
         const QString frozen = screen.timeText();
-        clock->advanceMs(120'000);
+        clock.advanceMs(120'000);
         QCOMPARE(screen.timeText(), frozen);
         screen.pauseResume();
         run(5'100); // the pause between questioners begins

@@ -1,5 +1,6 @@
 #include "pulse_daemon.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -228,6 +229,16 @@ void writeSineWav(const std::filesystem::path &path, std::uint32_t rate, double 
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(header.data()), 44);
     out.write(reinterpret_cast<const char *>(samples.data()), dataBytes);
+}
+
+double loudSeconds(const std::vector<int16_t> &samples)
+{
+    const auto loud = [](int16_t s) { return std::abs(int{s}) > 3277; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    if (first == samples.end())
+        return 0.0;
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    return static_cast<double>(std::distance(first, last.base())) / 16000.0;
 }
 
 } // namespace quorvanta_win::test

@@ -49,6 +49,10 @@ private:
 /// Runs a program (no shell) and waits for it; its exit status, or -1.
 int runProgram(const std::vector<std::string> &args);
 
+/// Seconds between the first and the last of a SourceRecorder's samples above a tenth of full
+/// scale.
+double loudSeconds(const std::vector<int16_t> &samples);
+
 /// Writes a 16-bit mono sine WAV file at half of full scale: a cue for the daemon's sinks.
 void writeSineWav(const std::filesystem::path &path, std::uint32_t rate, double frequency,
                   double seconds);

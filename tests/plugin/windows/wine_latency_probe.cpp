@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <regex>
 #include <thread>
 #include <unistd.h>
@@ -20,39 +19,6 @@
 using namespace quorvanta_win;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-namespace {
-
-void writeCue(const fs::path &path)
-{
-    const std::uint32_t rate = 48000;
-    std::vector<std::int16_t> samples(rate / 5);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 1000 * i / 48000.0));
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::uint8_t header[44] = {};
-    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    std::memcpy(header, "RIFF", 4);
-    put(4, 36 + dataBytes, 4);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, 1, 2);
-    put(24, rate, 4);
-    put(28, rate * 2, 4);
-    put(32, 2, 2);
-    put(34, 16, 2);
-    std::memcpy(header + 36, "data", 4);
-    put(40, dataBytes, 4);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(header), 44);
-    out.write(reinterpret_cast<const char *>(samples.data()), dataBytes);
-}
-
-} // namespace
 
 int main()
 {
@@ -82,7 +48,7 @@ int main()
             return 1;
         }
         const fs::path cue = root / "cue.wav";
-        writeCue(cue);
+        test::writeSineWav(cue, 48000, 1000, 0.2);
         const std::string play = "call\tplayCue\ts:path=" + test::WineSession::windowsPath(cue) +
                                  "\ts:deviceId=" + match[1].str();
 

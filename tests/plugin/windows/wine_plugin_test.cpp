@@ -41,17 +41,6 @@ double peakOf(const std::vector<std::int16_t> &samples)
     return peak / 32768.0;
 }
 
-/// Seconds between the first and the last sample above a tenth of full scale.
-double loudSeconds(const std::vector<std::int16_t> &samples)
-{
-    const auto loud = [](std::int16_t s) { return std::abs(int{s}) > 3277; };
-    const auto first = std::find_if(samples.begin(), samples.end(), loud);
-    if (first == samples.end())
-        return 0.0;
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
-    return static_cast<double>(std::distance(first, last.base())) / 16000.0;
-}
-
 class WinePlugin : public ::testing::Test
 {
 protected:
@@ -153,7 +142,7 @@ TEST_F(WinePlugin, CuePlaysOnTheChosenDeviceOnly)
     const auto heardOnCable = onCable.stop();
     const auto heardOnSpeakers = onSpeakers.stop();
     EXPECT_GT(peakOf(heardOnCable), 0.4);
-    EXPECT_NEAR(loudSeconds(heardOnCable), 0.4, 0.08);
+    EXPECT_NEAR(quorvanta_win::test::loudSeconds(heardOnCable), 0.4, 0.08);
     EXPECT_LT(peakOf(heardOnSpeakers), 0.001);
 }
 
@@ -275,7 +264,7 @@ TEST_F(WinePlugin, UnloadingWhileACuePlaysKeepsTheHostRunning)
     EXPECT_EQ(command("unload"), "ok");
     EXPECT_EQ(command("sleep\t2000"), "ok") << "the host died after unloading the DLL";
     const auto heard = onCable.stop();
-    EXPECT_NEAR(loudSeconds(heard), 1.5, 0.1);
+    EXPECT_NEAR(quorvanta_win::test::loudSeconds(heard), 1.5, 0.1);
 
     // Loaded again, it serves as before.
     ASSERT_EQ(command("load"), "ok");

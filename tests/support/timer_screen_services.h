@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/models/timer_config.h"
+#include "providers/provider_container.h"
+#include "support/fake_clock.h"
+#include "support/memory_preferences_store.h"
+
+#include <memory>
+
+/// What a timer screen reads, for a test on a fake clock: English preferences in memory, the
+/// clock, and `config` saved in the configuration store. Current from construction on.
+class TimerScreenServices
+{
+public:
+    explicit TimerScreenServices(const TimerConfig &config);
+
+    FakeClock &clock() { return *m_clock; }
+
+private:
+    std::shared_ptr<MemoryPreferencesStore> m_store = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<FakeClock> m_clock = std::make_shared<FakeClock>();
+    ProviderContainer m_container;
+};
