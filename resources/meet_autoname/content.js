@@ -4,7 +4,8 @@
 // browser session carried, else the default "quorvanta". It is set as plain text through the
 // field's own input events, so the page's script takes it as typed. The script waits for pages
 // that draw their form late, fills each name field once (a name the user then changes stays
-// changed), and never presses a button: asking to join is left to the person.
+// changed), and never presses a button: asking to join is left to the person. It runs from the
+// start of each document, so the name is kept before a page's own script can move on.
 (() => {
   'use strict';
 
@@ -50,8 +51,8 @@
 
   async function rememberedName() {
     try {
-      const stored = await chrome.storage.session.get(KEY);
-      return typeof stored[KEY] === 'string' ? clean(stored[KEY]) : null;
+      const stored = await chrome.runtime.sendMessage({ type: 'recall' });
+      return typeof stored === 'string' ? clean(stored) : null;
     } catch (e) {
       return null;
     }
@@ -59,9 +60,9 @@
 
   function remember(value) {
     try {
-      chrome.storage.session.set({ [KEY]: value }).catch(() => {});
+      chrome.runtime.sendMessage({ type: 'remember', name: value }).catch(() => {});
     } catch (e) {
-      // Session storage is out of reach in this frame: the address still carries the name.
+      // The extension is out of reach in this frame: the address still carries the name.
     }
   }
 
@@ -116,7 +117,8 @@
       name = (await rememberedName()) || DEFAULT_NAME;
     }
     check();
-    new MutationObserver(schedule).observe(document.documentElement, {
+    // From the start of the document on, before the page has any elements of its own.
+    new MutationObserver(schedule).observe(document, {
       childList: true,
       subtree: true,
       attributes: true,
