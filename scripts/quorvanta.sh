@@ -12,6 +12,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
+# The compiler cache keys paths relative to the checkout, so a fresh clone elsewhere (as CI makes)
+# reuses what an earlier build on the machine compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config clang-format clang libclang-rt-14-dev
