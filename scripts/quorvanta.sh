@@ -5,6 +5,9 @@
 #   scripts/quorvanta.sh test   install what is missing, build with sanitizers, run every test
 #   scripts/quorvanta.sh package  build the Debian package (build/package/quorvanta_*.deb) and
 #                               check it with lintian and the desktop and AppStream validators
+#   scripts/quorvanta.sh windows  build the Windows program and its installer
+#                               (build/windows/quorvanta-<version>-x64.msi); builds Qt for
+#                               Windows first (hours) when none is found
 #
 # Installing is idempotent: packages already present are skipped, and apt-get is not called at
 # all when nothing is missing.
@@ -55,6 +58,8 @@ test_packages+=(dbus-daemon)
 # The package build needs these: dpkg-shlibdeps computes the dependencies, the others check the
 # package and its desktop entry and metadata.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
+# The install test checks the installed binaries with hardening-check.
+package_packages+=(devscripts)
 
 install_missing() {
     local missing=()
@@ -100,12 +105,17 @@ test)
     ;;
 package)
     install_missing "${package_packages[@]}"
-    # The optimised build of "run" without tests or benchmarks (so it shares the compiler cache
-    # with it), linked with Debian's hardening flags; CPack strips the installed binaries.
+    # An optimised build without tests or benchmarks, compiled and linked with Debian's
+    # hardening flags (stack protector, _FORTIFY_SOURCE, PIE, full RELRO); CPack strips the
+    # installed binaries. A distribution package updates through the package manager, so it
+    # never checks for (Windows) releases itself.
     dir="$here/build/package"
-    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+    flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+    cppflags=$(flags CPPFLAGS)
+    ldflags=$(flags LDFLAGS)
     configure_and_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-        -DQUORVANTA_BUILD_TESTS=OFF -DQUORVANTA_BUILD_BENCHMARKS=OFF \
+        -DQUORVANTA_BUILD_TESTS=OFF -DQUORVANTA_BUILD_BENCHMARKS=OFF -DQUORVANTA_UPDATE_CHECK=OFF \
+        -DCMAKE_C_FLAGS="$(flags CFLAGS) $cppflags" -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $cppflags" \
         -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags"
     rm -f "$dir"/quorvanta_*.deb
     (cd "$dir" && cpack -G DEB)
@@ -118,8 +128,15 @@ package)
     lintian --fail-on error "$deb"
     echo "quorvanta: $deb ($(du -k "$deb" | cut -f1) KiB)"
     ;;
+windows)
+    if ! bash "$here/scripts/windows_package.sh" find-qt >/dev/null 2>&1; then
+        echo "quorvanta: no Qt for Windows yet; building it (this takes hours)"
+        nice -n 19 bash "$here/scripts/windows_qt.sh" build
+    fi
+    exec bash "$here/scripts/windows_package.sh" build
+    ;;
 *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|windows" >&2
     exit 2
     ;;
 esac

@@ -76,6 +76,12 @@ for path in /usr/bin/quorvanta "$data/assets/sounds/warning.wav" \
     [ -f "$path" ] || fail "$path is not installed"
 done
 ldd /usr/bin/quorvanta | grep -q 'not found' && fail "a library of the program is missing"
+# The program and its plug-in were built with Debian's hardening: PIE, stack protector,
+# _FORTIFY_SOURCE, read-only relocations and immediate binding.
+for binary in /usr/bin/quorvanta $(grep -E '/quorvanta/[^/]*\.so$' "$work/contents.txt"); do
+    hardening-check --color=no "$binary" >"$work/hardening.log" 2>&1 ||
+        fail "$binary lacks hardening: $(grep -v ': yes' "$work/hardening.log" | tr '\n' ' ')"
+done
 with_extension=false
 if grep -qx "$data/meet_autoname/manifest.json" "$work/contents.txt"; then
     with_extension=true
@@ -138,7 +144,9 @@ record speakers "$work/speakers.raw"
 record cable "$work/cable.raw"
 
 echo "install test: starting /usr/bin/quorvanta"
-QT_QPA_PLATFORM=xcb /usr/bin/quorvanta >"$work/quorvanta.log" 2>&1 &
+QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="quorvanta.update.*=true" \
+    QT_MESSAGE_PATTERN="%{category}: %{message}" /usr/bin/quorvanta \
+    >"$work/quorvanta.log" 2>&1 &
 app=$!
 pids+=($app)
 
@@ -200,6 +208,12 @@ for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
 done
 sleep 0.5
+
+# A distribution package updates through apt: the home screen never asked for the releases
+# (which are Windows installers).
+if grep -q 'quorvanta.update' "$work/quorvanta.log"; then
+    fail "the packaged program checks for updates itself: $(grep 'quorvanta.update' "$work/quorvanta.log")"
+fi
 
 # The speakers heard the installed chime first, the cable the installed English words.
 python3 "$here/cue_spans.py" "$work/speakers.raw" "$data/assets/sounds/warning.wav" \

@@ -1,0 +1,306 @@
+#!/usr/bin/env bash
+# Installs the Windows installer under Wine, uses the installed program as a user would, then
+# uninstalls it and checks what is left.
+#
+#   bash tests/windows/installer/install_test.sh build/windows/quorvanta-<version>-x64.msi
+#
+# Everything runs in a throw-away Wine prefix, on a private Xvfb, with a private PulseAudio
+# daemon that has two null sinks: "speakers" (the default) and "cable" (the device the spoken
+# cues go to). Screenshots are read back with tesseract to find what to click. Steps:
+#   - an older build of the same installer is installed, then this one upgrades it in place;
+#   - the Apps entry (with the version), the Start-menu shortcut and the camera's class key exist;
+#   - the installed quorvanta.exe starts from Program Files; its outer frame is at (10, 10),
+#     1280 x 720; the language screen shows, English is chosen with a click;
+#   - Settings, "Cue sound output" lists Cable, which is chosen;
+#   - a stored two-presenter configuration runs a session by keys: the warning chimes reach the
+#     speakers, the spoken warnings the cable; the camera's state file appears in the Public folder;
+#   - the meeting window starts the browser found in Program Files (a stand-in chrome.exe) with
+#     the installed extension;
+#   - the program ends with exit code 0 when its window is closed; the settings are in
+#     %APPDATA%\quorvanta\quorvanta.ini;
+#   - uninstalling removes the program's folder, the class key, the shortcut and the Apps entry,
+#     and leaves the user's settings.
+# QUORVANTA_INSTALL_TEST_SHOTS names a folder to keep the screenshots in.
+set -euo pipefail
+
+msi=$(realpath "$1")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+wix=$(dirname "$msi")/wix
+work=$(mktemp -d /tmp/quorvanta-wine-install.XXXXXX)
+shots=${QUORVANTA_INSTALL_TEST_SHOTS:-$work/shots}
+mkdir -p "$shots"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset PUBLIC QUORVANTA_CAMERA_DEVICE
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+class='HKLM\Software\Classes\CLSID\{67C40278-CEAD-4DE1-9F1E-C879DF238642}'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+    if [ -f "$XDG_RUNTIME_DIR/pulse/pid" ]; then
+        kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true
+    fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "wine install test: FAILED: $*" >&2
+    for log in "$work"/*.log; do
+        [ -f "$log" ] && { echo "--- $log"; tail -n 30 "$log"; } >&2
+    done
+    exit 1
+}
+step() { echo "wine install test: $*"; }
+windows_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+reg_query() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
+
+step "preparing a Wine prefix"
+"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
+program_files=$(windows_path 'C:\Program Files')
+installed=$program_files/quorvanta
+appdata=$(windows_path "$("$wine" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')")
+public=$(windows_path "$("$wine" cmd /c 'echo %PUBLIC%' 2>/dev/null | tr -d '\r')")
+[ -d "$appdata" ] && [ -d "$public" ] || fail "the prefix has no APPDATA ($appdata) or PUBLIC ($public)"
+
+# The test's own Windows helpers: the window's frame and close button, and a stand-in browser.
+x86_64-w64-mingw32-gcc -municode -O2 "$here/window_tool.c" -o "$work/window_tool.exe"
+x86_64-w64-mingw32-gcc -municode -O2 "$here/stand_in_browser.c" -o "$work/chrome.exe"
+window_tool() { "$wine" "$work/window_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+msi_install() { # msi, log
+    "$wine" msiexec /i "$1" /qn /l*v "$("$wine" winepath -w "$2" 2>/dev/null | tr -d '\r')" \
+        >/dev/null 2>&1
+}
+
+# An older version first, built from the same sources, so that this one must replace it.
+if [ -f "$wix/quorvanta.wxs" ] && command -v wixl >/dev/null; then
+    step "installing an older version (1.2.1.0) to upgrade"
+    (cd "$wix" && wixl -a x64 -D Win64=yes -D SourceDir=program -D Version=1.2.1.0 \
+        -D IconFile=quorvanta.ico -D HomepageUrl=https://quorvanta.org/ \
+        -o "$work/older.msi" quorvanta.wxs deployed.wxs) >"$work/wixl-older.log" 2>&1 ||
+        fail "could not build the older installer"
+    msi_install "$work/older.msi" "$work/msiexec-older.log" || fail "the older version did not install"
+    reg_query "$uninstall_key" /s | grep -q 'DisplayVersion *REG_SZ *1.2.1.0' ||
+        fail "the older version has no Apps entry"
+fi
+
+step "installing $(basename "$msi") silently"
+started=$(date +%s.%N)
+msi_install "$msi" "$work/msiexec.log" || fail "msiexec /i failed"
+step "installed in $(printf '%.1f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+version=$(basename "$msi" | sed -E 's/^quorvanta-(.*)-x64\.msi$/\1/')
+entries=$(reg_query "$uninstall_key" /s | grep -c 'DisplayName *REG_SZ *quorvanta$' || true)
+[ "$entries" = 1 ] || fail "expected one Apps entry for quorvanta, found $entries"
+reg_query "$uninstall_key" /s | grep -q "DisplayVersion *REG_SZ *$version\$" ||
+    fail "the Apps entry does not show version $version"
+reg_query "$uninstall_key" /s | grep -q 'DisplayVersion *REG_SZ *1.2.1.0' &&
+    fail "the older version was not replaced"
+for file in quorvanta.exe quorvanta_win_plugin.dll quorvanta_media_source.dll qt.conf \
+    Qt6Core.dll Qt6Quick.dll platforms/qwindows.dll data/bundle/assets/sounds/warning.wav \
+    voice_cues/en/warning.wav meet_autoname/manifest.json; do
+    [ -f "$installed/$file" ] || fail "$file is not installed"
+done
+reg_query "$class\\InprocServer32" | grep -q '(Default) *REG_SZ *C:\\Program Files\\quorvanta\\quorvanta_media_source.dll' ||
+    fail "the media source's class does not name the installed DLL"
+reg_query "$class\\InprocServer32" | grep -q 'ThreadingModel *REG_SZ *Both' ||
+    fail "the media source's class is not ThreadingModel Both"
+shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/quorvanta.lnk' | head -n 1)
+[ -n "$shortcut" ] || fail "no Start-menu shortcut"
+grep -aq 'quorvanta.exe' "$shortcut" || fail "the shortcut does not start quorvanta.exe"
+
+# The private sound server and display.
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+    -L module-native-protocol-unix \
+    -L "module-null-sink sink_name=speakers norewinds=1 sink_properties=device.description=Speakers" \
+    -L "module-null-sink sink_name=cable norewinds=1 sink_properties=device.description=Cable" \
+    -L "module-null-source source_name=mic" 2>"$work/pulseaudio.log" ||
+    fail "the private PulseAudio daemon did not start"
+pactl set-default-sink speakers
+pactl set-default-source mic
+display=
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=:$n
+        break
+    fi
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# A stored two-presenter configuration of 11-second appeals; no language chosen yet.
+mkdir -p "$appdata/quorvanta"
+cat >"$appdata/quorvanta/quorvanta.ini" <<'INI'
+[General]
+configs_json="[{\"id\":\"wine-check\",\"name\":\"Wine check\",\"tableSize\":2,\"appealTimeSec\":11,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
+INI
+mkdir -p "$program_files/Google/Chrome/Application"
+cp "$work/chrome.exe" "$program_files/Google/Chrome/Application/chrome.exe"
+
+shot() { import -window root "$shots/$1.png"; }
+brightness() { import -window root -format '%[fx:mean]' info: 2>/dev/null; }
+# Clicks the centre of a phrase read from the screen, waiting up to 20 s for it to show.
+click_text() { # shot name, words...
+    local name=$1 spot=
+    shift
+    for _ in $(seq 20); do
+        shot "$name"
+        spot=$(python3 "$here/ocr.py" find "$shots/$name.png" "$@") && break
+        sleep 1
+    done
+    [ -n "$spot" ] || fail "\"$*\" is not on the screen ($shots/$name.png)"
+    # shellcheck disable=SC2086
+    xdotool mousemove $spot click 1
+    sleep 1.5
+}
+expect_text() { # shot name, words...
+    local name=$1
+    shift
+    for _ in $(seq 20); do
+        shot "$name"
+        python3 "$here/ocr.py" find "$shots/$name.png" "$@" >/dev/null && return 0
+        sleep 1
+    done
+    fail "\"$*\" is not on the screen ($shots/$name.png)"
+}
+key() {
+    xdotool key "$1"
+    sleep 1
+}
+
+step "starting the installed quorvanta.exe"
+blank=$(brightness)
+started=$(date +%s.%N)
+# Wine's Direct3D and OpenGL paths do not draw Qt Quick reliably on Xvfb: the test (and only the
+# test) asks for the software scene graph; real Windows keeps its default.
+(cd "$installed" && QT_QUICK_BACKEND=software exec "$wine" "$installed/quorvanta.exe") \
+    >"$work/quorvanta.log" 2>&1 &
+app=$!
+pids+=($app)
+first_frame=
+for _ in $(seq 600); do
+    kill -0 "$app" 2>/dev/null || fail "the program ended at start"
+    if [ "$(brightness)" != "$blank" ]; then
+        first_frame=$(echo "$(date +%s.%N) - $started" | bc)
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$first_frame" ] || fail "the window never drew"
+step "first frame after $(printf '%.2f' "$first_frame") s"
+sleep 2
+frame=$(window_tool rect quorvanta) || fail "no visible window titled quorvanta"
+[ "$frame" = "10 10 1280 720" ] || fail "the outer frame is at $frame, not 10 10 1280 720"
+step "the window's outer frame is $frame"
+
+expect_text 1-language English
+python3 "$here/ocr.py" text "$shots/1-language.png" | grep -q '日本語' ||
+    fail "the language screen does not offer Japanese"
+click_text 1-language English
+expect_text 2-list Wine check
+grep -q '^language_code=en' "$appdata/quorvanta/quorvanta.ini" ||
+    fail "English was not stored in %APPDATA%\\quorvanta\\quorvanta.ini"
+
+step "choosing Cable for the spoken cues"
+# The header's buttons sit at the right of the app bar, below the window's title bar.
+window_x=10
+header_y=$((10 + 30 + 28))
+xdotool mousemove $((window_x + 1280 - 40)) "$header_y" click 1
+sleep 1.5
+click_text 4-settings Cue sound output
+click_text 5-cue-output Cable
+shot 6-cable-chosen
+key Escape
+key Escape
+
+parec_pid() { # sink, output file
+    parec -d "$1.monitor" --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+        --raw >"$2" 2>>"$work/parec.log" &
+    pids+=($!)
+}
+parec_pid speakers "$work/speakers.raw"
+parec_pid cable "$work/cable.raw"
+
+step "running the two-presenter session by keys"
+click_text 7-list Wine check
+key Return
+key space
+sleep 12
+shot 8-second-presenter
+expect_text 9-finished Finished
+state=$public/quorvanta_vcam_state_v2.bin
+[ -s "$state" ] || fail "no camera state file in the Public folder ($state)"
+
+step "sending the timer into a meeting"
+key Return
+expect_text 10-list Wine check
+xdotool mousemove $((window_x + 1280 - 90)) "$header_y" click 1
+sleep 1.5
+shot 11-join
+xdotool type --delay 50 abc-defg-hij
+key Return
+arguments=$program_files/Google/Chrome/Application/arguments.txt
+for _ in $(seq 50); do
+    [ -s "$arguments" ] && break
+    sleep 0.2
+done
+shot 12-joined
+[ -s "$arguments" ] || fail "the browser in Program Files was not started"
+grep -q -- '--load-extension=C:\\Program Files\\quorvanta\\meet_autoname' "$arguments" ||
+    fail "the browser was not given the installed extension: $(cat "$arguments")"
+grep -q -- '--user-data-dir=C:\\users\\[^\\]*\\AppData\\Local\\quorvanta\\meetprofile' "$arguments" ||
+    fail "the browser was not given the profile folder: $(cat "$arguments")"
+
+step "closing the window"
+window_tool close quorvanta || fail "could not close the window"
+code=
+for _ in $(seq 100); do
+    if ! kill -0 "$app" 2>/dev/null; then
+        wait "$app" && code=0 || code=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$code" ] || fail "the program did not end when its window was closed"
+[ "$code" = 0 ] || fail "the program ended with exit code $code"
+for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+done
+sleep 0.5
+
+python3 "$root/tests/package/cue_spans.py" "$work/speakers.raw" \
+    "$installed/data/bundle/assets/sounds/warning.wav" "$installed/voice_cues/en/warning.wav" ||
+    fail "the warning chime did not reach the default sink"
+python3 "$root/tests/package/cue_spans.py" "$work/cable.raw" \
+    "$installed/voice_cues/en/warning.wav" "$installed/data/bundle/assets/sounds/warning.wav" ||
+    fail "the spoken warning did not reach the cable"
+cp "$installed/voice_cues/en/warning.wav" "$work/expected-voice.wav"
+
+step "uninstalling"
+"$wine" wineserver -k 2>/dev/null || true
+"$wine" msiexec /x "$msi" /qn >/dev/null 2>&1 || fail "msiexec /x failed"
+[ ! -e "$installed" ] || fail "files are left in Program Files: $(find "$installed" | head)"
+reg_query "$class" >/dev/null 2>&1 && reg_query "$class" | grep -q InprocServer32 &&
+    fail "the media source's class key is left"
+reg_query "$uninstall_key" /s | grep -q 'DisplayName *REG_SZ *quorvanta$' &&
+    fail "the Apps entry is left"
+[ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/quorvanta.lnk')" ] ||
+    fail "the Start-menu shortcut is left"
+[ -f "$appdata/quorvanta/quorvanta.ini" ] || fail "the user's settings were removed"
+echo "wine install test: passed (first frame after $(printf '%.2f' "$first_frame") s)"
