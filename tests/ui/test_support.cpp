@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <csignal>
 
@@ -157,6 +159,28 @@ bool TestSupport::useFakePlugin(const QVariantList &outputs)
     Q_UNUSED(outputs);
     return false;
 #endif
+}
+
+int TestSupport::startListener()
+{
+    if (!m_listener) {
+        m_listener = new QTcpServer(this);
+        if (!m_listener->listen(QHostAddress::LocalHost))
+            return 0;
+        connect(m_listener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+                ++m_listenerConnections;
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+    }
+    return m_listener->serverPort();
+}
+
+int TestSupport::listenerConnections() const
+{
+    return m_listenerConnections;
 }
 
 QVariantList TestSupport::cueRequests() const

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ChannelHost;
+class QTcpServer;
 class FakeClock;
 class MemoryPreferencesStore;
 class ProviderContainer;
@@ -47,6 +48,10 @@ public:
     /// The playCue requests the fake plug-in received: maps with "path" and "deviceId".
     Q_INVOKABLE QVariantList cueRequests() const;
     Q_INVOKABLE QString assetFile(const QString &assetName) const;
+    /// Starts listening on 127.0.0.1 (once) and returns the port: a screen that fetches an
+    /// address taken from outside text shows up in listenerConnections().
+    Q_INVOKABLE int startListener();
+    Q_INVOKABLE int listenerConnections() const;
 
     // Meeting join: a stand-in browser script at a path the test controls.
     /// Meeting windows start the stand-in browser, with a profile in a temporary folder (before
@@ -97,4 +102,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_recordingsDir;
     std::unique_ptr<QTemporaryDir> m_sessionsDir;
     QString m_recordingInUse;
+    QTcpServer *m_listener = nullptr;
+    int m_listenerConnections = 0;
 };

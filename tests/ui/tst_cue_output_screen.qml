@@ -21,14 +21,24 @@ TestCase {
     }
 
     property var root
+    // A device name is outside text (the sound server's, or a driver's): markup in it must be
+    // shown as typed and must not make the screen fetch anything.
+    property string markupName
+
+    TextMetrics {
+        id: metrics
+    }
 
     function initTestCase() {
+        markupName = "<img src=\"http://127.0.0.1:" + TestSupport.startListener()
+            + "/cable.png\"><b>CABLE</b> &amp; Co"
         TestSupport.setSystemLanguages(["en-US"])
         TestSupport.setStored("language_code", "en")
         verify(TestSupport.useFakePlugin([
             { id: "{0.0.0.00000000}.speakers", name: "Speakers", isDefault: true },
             { id: "{0.0.0.00000000}.cable", name: "CABLE Input", isDefault: false },
-            { id: "{0.0.0.00000000}.unnamed", name: "", isDefault: false }
+            { id: "{0.0.0.00000000}.unnamed", name: "", isDefault: false },
+            { id: "{0.0.0.00000000}.markup", name: markupName, isDefault: false }
         ]))
         root = appRoot.createObject(testCase)
     }
@@ -88,6 +98,20 @@ TestCase {
         compare(findChild(screen, "testButton").text, "テスト再生")
         verify(findChild(findChild(screen, "testButton"), "outline").visible)
         verify(findChild(screen, "note").text.indexOf("「あと10秒です」「時間です」") > 0)
+    }
+
+    function test_deviceNamesArePlainText() {
+        const screen = openScreen()
+        const title = findChild(findChild(screen, "device_3"), "title")
+        compare(title.text, markupName)
+        metrics.font = title.font
+        metrics.text = markupName
+        // Every character is drawn: the line is as wide as the typed text.
+        verify(title.implicitWidth >= metrics.advanceWidth - 1,
+               title.implicitWidth + " < " + metrics.advanceWidth)
+        waitForRendering(screen)
+        wait(300)
+        compare(TestSupport.listenerConnections(), 0)
     }
 
     function test_storedDevice_data() {

@@ -47,8 +47,11 @@ Page {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
+                // Device names come from the sound server or the driver: shown as they are,
+                // never as markup (which could fetch an address or break the layout).
                 Label {
                     objectName: "title"
+                    textFormat: Text.PlainText
                     text: row.title
                     font.pixelSize: 16
                     wrapMode: Text.Wrap
@@ -57,6 +60,7 @@ Page {
                 Label {
                     objectName: "subtitle"
                     visible: row.subtitle.length > 0
+                    textFormat: Text.PlainText
                     text: row.subtitle
                     opacity: 0.7
                     wrapMode: Text.Wrap
