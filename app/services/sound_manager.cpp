@@ -1,5 +1,7 @@
 #include "sound_manager.h"
 
+#include "app/installed_data.h"
+
 #include "cue_player.h"
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
@@ -179,15 +181,10 @@ QString SoundManager::voiceCueFile(const QString &language, const QString &fileN
 
 QString SoundManager::installedFile(const QString &besidePath, const QString &sharedPath)
 {
-    const QString beside = programFolder() + u'/' + besidePath;
-    if (QFileInfo(beside).isFile()) {
-        return QDir::toNativeSeparators(beside);
-    }
-    // An installed Linux program lives in /usr/bin and its data in /usr/share/quorvanta; the
-    // standard data folders also let a user's ~/.local/share/quorvanta stand in for a file.
-    const QString shared =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"quorvanta/" + sharedPath);
-    return QDir::toNativeSeparators(shared.isEmpty() ? beside : shared);
+    const QString found =
+        InstalledData::locate(programFolder(), besidePath, sharedPath, InstalledData::Kind::file);
+    // Nothing found: the path beside the program, which then fails to play like any missing file.
+    return found.isEmpty() ? QDir::toNativeSeparators(programFolder() + u'/' + besidePath) : found;
 }
 
 QString SoundManager::programFolder()

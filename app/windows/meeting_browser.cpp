@@ -1,5 +1,6 @@
 #include "meeting_browser.h"
 
+#include "app/installed_data.h"
 #include "logging.h"
 #include "windows/meeting_guest_name.h"
 
@@ -216,14 +217,8 @@ QStringList MeetingBrowser::_defaultCandidates()
 
 QString MeetingBrowser::_extensionDir()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + u'/' + extensionFolderName;
-    if (QFileInfo(beside).isDir()) {
-        return QDir::toNativeSeparators(beside);
-    }
-    const QString installed = QStandardPaths::locate(
-        QStandardPaths::GenericDataLocation, QStringLiteral("quorvanta/") + extensionFolderName,
-        QStandardPaths::LocateDirectory);
-    return QDir::toNativeSeparators(installed);
+    return InstalledData::locate(QCoreApplication::applicationDirPath(), extensionFolderName,
+                                 extensionFolderName, InstalledData::Kind::folder);
 }
 
 QString MeetingBrowser::extensionDir() const

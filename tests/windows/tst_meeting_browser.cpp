@@ -203,6 +203,39 @@ private Q_SLOTS:
         QCOMPARE(browser.buildArgs(meeting("123456789", "p&q"), "Table 3"), expected);
     }
 
+    // The extension is loaded into the meeting window: a copy in a data folder that another
+    // user can write is never taken.
+    void extensionOnlyFromFoldersNobodyElseCanWrite_data()
+    {
+        QTest::addColumn<int>("dataMode");      // the folder named on XDG_DATA_DIRS
+        QTest::addColumn<int>("quorvantaMode"); // its "quorvanta" folder
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the system's kind of folder") << 0755 << 0755 << true;
+        QTest::newRow("a world-writable data folder") << 0777 << 0755 << false;
+        QTest::newRow("a world-writable quorvanta folder") << 0755 << 0777 << false;
+        QTest::newRow("a group-writable quorvanta folder") << 0755 << 0775 << false;
+    }
+
+    void extensionOnlyFromFoldersNobodyElseCanWrite()
+    {
+        QFETCH(int, dataMode);
+        QFETCH(int, quorvantaMode);
+        QFETCH(bool, taken);
+        const QString data = path(QStringLiteral("xdg-%1").arg(QTest::currentDataTag()));
+        const QString extension = data + "/quorvanta/meet_autoname";
+        QVERIFY(QDir().mkpath(extension));
+        QVERIFY(QDir().mkpath(path("empty-home")));
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), mode_t(dataMode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(data + "/quorvanta").constData(), mode_t(quorvantaMode)),
+                 0);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path("empty-home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(data));
+        const QString found = MeetingBrowser::_extensionDir();
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_DATA_DIRS");
+        QCOMPARE(found, taken ? extension : QString());
+    }
+
     void findsTheFirstBrowserThatExists()
     {
         QVERIFY(QDir().mkpath(path("a-folder")));
