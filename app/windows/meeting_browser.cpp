@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -21,6 +22,8 @@
 namespace {
 
 const QLatin1StringView extensionFolderName("meet_autoname");
+// The pages that forward a new meeting window to its meeting, in the profile folder.
+const QLatin1StringView openerPrefix("quorvanta-open-");
 
 [[maybe_unused]] QString environment(const char *name)
 {
@@ -91,11 +94,17 @@ QString MeetingBrowserException::toString() const
     return text;
 }
 
-MeetingWindow::MeetingWindow(std::unique_ptr<QProcess> process, MeetingLink link)
+MeetingWindow::MeetingWindow(std::unique_ptr<QProcess> process, MeetingLink link, QString opener)
     : m_process(std::move(process))
     , m_link(std::move(link))
     , m_processId(m_process->processId())
+    , m_opener(std::move(opener))
 {
+    m_openerTimer.setSingleShot(true);
+    connect(&m_openerTimer, &QTimer::timeout, this, &MeetingWindow::removeOpener);
+    if (!m_opener.isEmpty()) {
+        m_openerTimer.start(MeetingBrowser::openerLifetimeMs);
+    }
     m_killTimer.setSingleShot(true);
     connect(&m_killTimer, &QTimer::timeout, this, [this] {
         if (isRunning()) {
@@ -112,6 +121,7 @@ MeetingWindow::MeetingWindow(std::unique_ptr<QProcess> process, MeetingLink link
 
 MeetingWindow::~MeetingWindow()
 {
+    removeOpener();
     if (!isRunning()) {
         return;
     }
@@ -140,10 +150,20 @@ void MeetingWindow::onFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     m_killTimer.stop();
+    removeOpener();
     // After a crash or a signal Qt reports the signal's number as the code.
     m_exitCode = status == QProcess::CrashExit ? -exitCode : exitCode;
     qCInfo(lcMeeting) << "the meeting window ended with" << *m_exitCode;
     Q_EMIT exited(*m_exitCode);
+}
+
+void MeetingWindow::removeOpener()
+{
+    m_openerTimer.stop();
+    if (!m_opener.isEmpty()) {
+        QFile::remove(m_opener);
+        m_opener.clear();
+    }
 }
 
 QCoro::Task<int> MeetingWindow::waitForExit()
@@ -247,15 +267,17 @@ std::optional<QString> MeetingBrowser::findBrowser() const
     return std::nullopt;
 }
 
-QStringList MeetingBrowser::buildArgs(const MeetingLink &link, const QString &guestName) const
+QStringList MeetingBrowser::buildArgs(const MeetingLink &link, const QString &guestName,
+                                      const QString &opener) const
 {
     QStringList args{QStringLiteral("--user-data-dir=") + m_profileDir};
     if (const QString extension = extensionDir(); !extension.isEmpty()) {
         args << QStringLiteral("--load-extension=") + extension
              << QStringLiteral("--disable-extensions-except=") + extension;
     }
-    args << QStringLiteral("--app=") +
-                withGuestName(link.uri(), guestName).toString(QUrl::FullyEncoded)
+    const QUrl page =
+        opener.isEmpty() ? withGuestName(link.uri(), guestName) : QUrl::fromLocalFile(opener);
+    args << QStringLiteral("--app=") + page.toString(QUrl::FullyEncoded)
          << QStringLiteral("--mute-audio") << QStringLiteral("--no-first-run")
          << QStringLiteral("--no-default-browser-check");
     return args;
@@ -263,17 +285,66 @@ QStringList MeetingBrowser::buildArgs(const MeetingLink &link, const QString &gu
 
 QUrl MeetingBrowser::withGuestName(const QUrl &address, const QString &name)
 {
-    const QString n = MeetingGuestName::normalize(name);
-    if (n.isEmpty() || n == MeetingGuestName::defaultName) {
-        return address;
+    // The name is the user's alone: a name the link itself carries (under any spelling the page
+    // would decode to our key) is dropped, so the address holds at most one, ours.
+    QStringList items;
+    if (address.hasQuery()) {
+        const QStringList existing = address.query(QUrl::FullyEncoded).split(u'&');
+        for (const QString &item : existing) {
+            QByteArray key = item.section(u'=', 0, 0).toLatin1();
+            key.replace('+', ' ');
+            if (QString::fromUtf8(QByteArray::fromPercentEncoding(key)) != guestNameKey) {
+                items.append(item);
+            }
+        }
     }
-    QString query = guestNameKey + u'=' + QString::fromLatin1(encodeUriComponent(n));
-    if (const QString existing = address.query(QUrl::FullyEncoded); !existing.isEmpty()) {
-        query = existing + u'&' + query;
+    const QString n = MeetingGuestName::normalize(name);
+    if (!n.isEmpty() && n != MeetingGuestName::defaultName) {
+        items.append(guestNameKey + u'=' + QString::fromLatin1(encodeUriComponent(n)));
     }
     QUrl result = address;
-    result.setQuery(query, QUrl::StrictMode);
+    if (items.isEmpty() || items == QStringList{QString()}) {
+        result.setQuery(QString());
+    } else {
+        result.setQuery(items.join(u'&'), QUrl::StrictMode);
+    }
     return result;
+}
+
+Outcome<QString, MeetingBrowserException> MeetingBrowser::writeOpener(const QString &folder,
+                                                                      const QUrl &address)
+{
+    // Pages left by a run that ended before it could remove them go first.
+    QDir dir(folder);
+    const QStringList left = dir.entryList({QString(openerPrefix) + u'*'}, QDir::Files);
+    for (const QString &name : left) {
+        dir.remove(name);
+    }
+    QString url = address.toString(QUrl::FullyEncoded);
+    url.replace(u'&', QStringLiteral("&amp;")).replace(u'\'', QStringLiteral("&#39;"));
+    url.replace(u'"', QStringLiteral("&quot;")).replace(u'<', QStringLiteral("&lt;"));
+    const QByteArray page = "<!doctype html><meta charset=\"utf-8\">"
+                            "<meta name=\"referrer\" content=\"no-referrer\">"
+                            "<meta http-equiv=\"refresh\" content=\"0; url=" +
+                            url.toUtf8() + "\"><title>quorvanta</title>\n";
+    const QString path =
+        dir.filePath(QString(openerPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                     QStringLiteral(".html"));
+    QFile file(path);
+    // A new file only (a name planted in the folder is never written through), owner-only.
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!opened || file.write(page) != page.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        if (opened) {
+            file.close();
+            file.remove();
+        }
+        return MeetingBrowserException{MeetingBrowserError::profileUnusable,
+                                       QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                                           reason};
+    }
+    return QDir::toNativeSeparators(path);
 }
 
 std::optional<QString> MeetingBrowser::prepareProfileDir(const QString &path)
@@ -370,9 +441,15 @@ MeetingBrowser::join(MeetingLink link, QString guestName) const
         }
     }
 #endif
+    auto opener = writeOpener(m_profileDir, withGuestName(link.uri(), guestName));
+    if (!opener) {
+        qCWarning(lcMeeting) << "the meeting page cannot be written:" << *opener.error().detail;
+        co_return Result(opener.error());
+    }
+    const QString openerPath = std::move(opener).value();
     auto process = std::make_unique<QProcess>();
     process->setProgram(*browser);
-    process->setArguments(buildArgs(link, guestName));
+    process->setArguments(buildArgs(link, guestName, openerPath));
     // The browser's own output is not ours to read (and would repeat the address).
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -382,12 +459,14 @@ MeetingBrowser::join(MeetingLink link, QString guestName) const
     if (!co_await hasStarted(started)) {
         const QString message = started->errorString();
         qCWarning(lcMeeting) << "the browser did not start:" << *browser << message;
+        QFile::remove(openerPath);
         co_return Result(MeetingBrowserException{MeetingBrowserError::launchFailed, message});
     }
     // Only the masked address is logged: the passcode is a secret.
     qCInfo(lcMeeting) << "meeting window started:" << *browser << "pid" << started->processId()
                       << link.maskedText();
-    co_return Result(std::make_shared<MeetingWindow>(std::move(process), std::move(link)));
+    co_return Result(
+        std::make_shared<MeetingWindow>(std::move(process), std::move(link), openerPath));
 }
 
 #include "meeting_browser.moc"

@@ -41,8 +41,9 @@ class MeetingWindow : public QObject
     Q_OBJECT
 
 public:
-    /// Takes a process that has started.
-    MeetingWindow(std::unique_ptr<QProcess> process, MeetingLink link);
+    /// Takes a process that has started, and the page it was started on when that page forwards
+    /// to the meeting (removed once the window has had time to read it, and when it ends).
+    MeetingWindow(std::unique_ptr<QProcess> process, MeetingLink link, QString opener = {});
     ~MeetingWindow() override;
 
     const MeetingLink &link() const { return m_link; }
@@ -62,12 +63,15 @@ Q_SIGNALS:
 
 private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
+    void removeOpener();
 
     std::unique_ptr<QProcess> m_process;
     MeetingLink m_link;
     qint64 m_processId = 0;
     std::optional<int> m_exitCode;
     QTimer m_killTimer;
+    QString m_opener;
+    QTimer m_openerTimer;
 };
 
 /// Finds a browser and opens a meeting in a window of its own: an application window with its
@@ -105,8 +109,18 @@ public:
     join(MeetingLink link, QString guestName) const;
 
     /// The browser's arguments, in order: profile, extension (when installed), the meeting as an
-    /// application window, muted, no first-run questions.
-    QStringList buildArgs(const MeetingLink &link, const QString &guestName) const;
+    /// application window, muted, no first-run questions. With an `opener` page the window opens
+    /// that page (which forwards to the meeting) instead of the meeting's address.
+    QStringList buildArgs(const MeetingLink &link, const QString &guestName,
+                          const QString &opener = {}) const;
+
+    /// Writes a page into `folder` that forwards to `address`, readable by this user only, so
+    /// that the address (and the passcode in it) never stands on the browser's command line,
+    /// where every local user could read it. The page's path, or why it cannot be made.
+    static Outcome<QString, MeetingBrowserException> writeOpener(const QString &folder,
+                                                                 const QUrl &address);
+    /// How long an opener page stays for the window to read it.
+    static constexpr int openerLifetimeMs = 20000;
 
     /// The address with the guest name added as "quorvantaName" (percent-encoded), unless the
     /// normalised name is empty or the default name.

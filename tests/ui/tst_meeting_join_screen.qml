@@ -173,7 +173,7 @@ TestCase {
 
         joinWith(screen, "abc-defg-hij")
         tryVerify(() => TestSupport.browserArguments().indexOf(
-                      "--app=https://meet.google.com/abc-defg-hij?quorvantaName=Table%209") >= 0,
+                      "opened=https://meet.google.com/abc-defg-hij?quorvantaName=Table%209") >= 0,
                   3000, TestSupport.browserArguments().join(" "))
     }
 
@@ -184,11 +184,13 @@ TestCase {
         joinWith(screen, "123 456 7890", "s3cr+t&x")
 
         compare(findChild(screen, "joinedTitle").text, "The timer is in")
-        // The passcode reaches the browser encoded, and is masked on screen.
+        // The passcode reaches the browser's page encoded (never its command line), and is
+        // masked on screen.
         compare(findChild(screen, "joinedAddress").text, "https://zoom.us/wc/join/1234567890?pwd=***")
         tryVerify(() => TestSupport.browserArguments().length > 0)
-        compare(TestSupport.browserArguments().filter(a => a.startsWith("--app=")),
-                ["--app=https://zoom.us/wc/join/1234567890?pwd=s3cr%2Bt%26x&quorvantaName=Table%201"])
+        compare(TestSupport.browserArguments().filter(a => a.startsWith("opened=")),
+                ["opened=https://zoom.us/wc/join/1234567890?pwd=s3cr%2Bt%26x&quorvantaName=Table%201"])
+        compare(TestSupport.browserArguments().filter(a => a.indexOf("s3cr") >= 0).length, 1)
         verify(TestSupport.meetingWindowRunning())
         verify(!screen.codeField.enabled && !screen.nameField.enabled && !screen.passcodeField.enabled)
         verify(!findChild(screen, "joinButton").visible)

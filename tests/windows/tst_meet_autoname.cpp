@@ -159,6 +159,21 @@ private Q_SLOTS:
         QCOMPARE(host.reports("join"), QStringList());
     }
 
+    // A link that carries a name of its own still joins under the user's name, opened the way
+    // the launcher opens it: through the forwarding page in the profile folder.
+    void theUsersNameWinsOverTheLinks()
+    {
+        const MeetingBrowser launcher = browser();
+        const MeetingLink meet = link("https://meet.google.com/abc-defg-hij?quorvantaName=Host");
+        const auto opener = MeetingBrowser::writeOpener(
+            launcher.profileDir(), MeetingBrowser::withGuestName(meet.uri(), "Table 2"));
+        QVERIFY(opener);
+        const QStringList arguments = launcher.buildArgs(meet, "Table 2", opener.value());
+        QVERIFY(arguments.filter("Host").isEmpty());
+        run(arguments, [&] { return !host.reports("input").isEmpty(); });
+        QCOMPARE(host.reports("input"), QStringList{"Table 2"});
+    }
+
     // The window the launcher opens makes no sound: a tone the page plays is heard on the sound
     // server only when the launcher's --mute-audio is taken away.
     void theMeetingWindowIsMuted()

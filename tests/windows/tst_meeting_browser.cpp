@@ -162,6 +162,17 @@ private Q_SLOTS:
         QTest::newRow("fragment kept") << "https://example.com/m#x"
                                        << "T"
                                        << "https://example.com/m?quorvantaName=T#x";
+        // The address carries one name, the user's: a link cannot choose it.
+        QTest::newRow("a link's own name replaced")
+            << meet + "?quorvantaName=Host"
+            << "Table 2" << meet + "?quorvantaName=Table%202";
+        QTest::newRow("a link's own names dropped for the default name")
+            << meet + "?quorvantaName=Host&hl=ja&quorvantaName=X"
+            << "" << meet + "?hl=ja";
+        QTest::newRow("a link's encoded name replaced") << meet + "?quorvanta%4Eame=Host&hl=ja"
+                                                        << "T" << meet + "?hl=ja&quorvantaName=T";
+        QTest::newRow("a link holding only its name") << meet + "?quorvantaName=Host"
+                                                      << "quorvanta" << meet;
     }
 
     void withGuestName()
@@ -345,11 +356,15 @@ private Q_SLOTS:
         const auto window = joinStandIn(standInBrowser(),
                                         meeting("https://x.zoom.us/j/123456789?pwd=a%2Bb"), "T 1");
         QVERIFY(window);
-        QCOMPARE(readLines(record),
-                 (QStringList{"--user-data-dir=" + path("profile"),
-                              "--app=https://x.zoom.us/wc/join/123456789?pwd=a%2Bb&"
-                              "quorvantaName=T%201",
-                              "--mute-audio", "--no-first-run", "--no-default-browser-check"}));
+        const QStringList lines = readLines(record);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], "--user-data-dir=" + path("profile"));
+        QVERIFY2(lines[1].startsWith("--app=file://" + path("profile/quorvanta-open-")),
+                 qPrintable(lines[1]));
+        QCOMPARE(lines.mid(2),
+                 (QStringList{"--mute-audio", "--no-first-run", "--no-default-browser-check",
+                              "opened=https://x.zoom.us/wc/join/123456789?pwd=a%2Bb&"
+                              "quorvantaName=T%201"}));
         QCOMPARE(modeOf(path("profile")), mode_t(0700));
         QVERIFY(window->isRunning());
         QSignalSpy exited(window.get(), &MeetingWindow::exited);
@@ -359,6 +374,36 @@ private Q_SLOTS:
         QCOMPARE(exited.first().first().toInt(), -15);
         QCOMPARE(window->exitCode().value_or(0), -15);
         QCOMPARE(QCoro::waitFor(window->waitForExit()), -15);
+    }
+
+    // The passcode never stands on a command line, where every local user can read it: the
+    // window opens a page of ours that only this user can read, which forwards to the meeting
+    // and goes away once the window has it.
+    void thePasscodeStaysOffTheCommandLine()
+    {
+        const auto window =
+            joinStandIn(standInBrowser(), meeting("123456789", "s3cr+t"), QStringLiteral("T"));
+        QVERIFY(window);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(window->processId()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray commandLine = cmdline.readAll().replace('\0', ' ');
+        QVERIFY(commandLine.contains("--user-data-dir="));
+        QVERIFY2(!commandLine.contains("s3cr") && !commandLine.contains("pwd"),
+                 commandLine.constData());
+
+        const QStringList lines = readLines(record);
+        QVERIFY(lines.contains("opened=https://zoom.us/wc/join/123456789?pwd=s3cr%2Bt&"
+                               "quorvantaName=T"));
+        const QString app = lines.filter(QStringLiteral("--app=")).value(0);
+        const QString page = QUrl(app.mid(6)).toLocalFile();
+        QVERIFY2(page.startsWith(path("profile/")), qPrintable(app));
+        QCOMPARE(modeOf(page), mode_t(0600));
+        QCOMPARE(modeOf(path("profile")), mode_t(0700));
+
+        window->close();
+        QCoro::waitFor(window->waitForExit());
+        QVERIFY(!QFile::exists(page));
+        QCOMPARE(QDir(path("profile")).entryList(QDir::Files), QStringList());
     }
 
     // A browser left running on the profile by an earlier run that ended abruptly would take
@@ -436,7 +481,7 @@ private Q_SLOTS:
         const auto second = session.window();
         QVERIFY(second && second != first && second->isRunning());
         QTRY_VERIFY(QFile::exists(record));
-        QVERIFY(readLines(record).contains("--app=https://zoom.us/wc/join/123456789"));
+        QVERIFY(readLines(record).contains("opened=https://zoom.us/wc/join/123456789"));
 
         // Closed by hand: the session lets go of it.
         changed.clear();
