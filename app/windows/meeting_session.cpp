@@ -21,13 +21,21 @@ QCoro::Task<Outcome<void, MeetingBrowserException>>
 MeetingSession::join(std::shared_ptr<MeetingBrowser> browser, MeetingLink link, QString guestName)
 {
     QPointer<MeetingSession> self(this);
-    if (const auto running = m_window) {
+    if (m_window) {
         qCInfo(lcMeeting) << "closing the running meeting window before joining again";
         leave();
-        co_await running->waitForExit();
-        if (!self) {
-            co_return MeetingBrowserException{MeetingBrowserError::launchFailed, std::nullopt};
+    }
+    // A window taken out may run on for a while (up to its kill timer): a second browser on the
+    // same profile meanwhile would hand the address to it, or fight over the profile.
+    while (!m_closing.empty()) {
+        const std::shared_ptr<MeetingWindow> closing = m_closing.front();
+        if (closing->isRunning()) {
+            co_await closing->waitForExit();
+            if (!self) {
+                co_return MeetingBrowserException{MeetingBrowserError::launchFailed, std::nullopt};
+            }
         }
+        std::erase(m_closing, closing);
     }
     auto opened = co_await browser->join(std::move(link), std::move(guestName));
     if (!opened) {

@@ -21,8 +21,8 @@ public:
     /// The running meeting window, or null.
     std::shared_ptr<MeetingWindow> window() const { return m_window; }
 
-    /// Opens a meeting window. A window still running is closed first (and waited for), so
-    /// there is never a second one that nothing could close.
+    /// Opens a meeting window. A window still running is closed first, and every window taken
+    /// out is waited for, so there is never a second browser on the profile.
     QCoro::Task<Outcome<void, MeetingBrowserException>>
     join(std::shared_ptr<MeetingBrowser> browser, MeetingLink link, QString guestName);
     /// Closes the meeting window, if any; it is forgotten at once, without waiting for the end.

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -66,6 +67,35 @@ class TestMeetingBrowser : public QObject
     QString record;
 
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    /// The browsers running with our profile on their command line (a process whose parent is
+    /// one of them, such as the stand-in's subshells, belongs to that browser).
+    QList<qint64> browsersOnProfile() const
+    {
+        QHash<qint64, qint64> parents;
+        const QByteArray profile = "--user-data-dir=" + QFile::encodeName(path("profile"));
+        const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString &entry : entries) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (number && cmdline.open(QIODevice::ReadOnly) &&
+                cmdline.readAll().split('\0').contains(profile) && stat.open(QIODevice::ReadOnly)) {
+                // "pid (name) state ppid ...": the parent follows the closing parenthesis.
+                const QByteArray line = stat.readAll();
+                parents.insert(
+                    pid, line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+            }
+        }
+        QList<qint64> found;
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (!parents.contains(it.value())) {
+                found.append(it.key());
+            }
+        }
+        return found;
+    }
 
     MeetingBrowser standInBrowser(const QString &extension = QStringLiteral("/nonexistent"))
     {
@@ -496,6 +526,36 @@ private Q_SLOTS:
         session.leave();
         QVERIFY(!session.window());
         QTRY_VERIFY(!third->isRunning());
+    }
+
+    // Taking the timer out and sending it in again at once: the first browser may still run for
+    // a while (here it ignores the request to end), and a second one must not start on the same
+    // profile meanwhile.
+    void joinAgainWaitsForTheWindowTakenOut()
+    {
+        qputenv("STAND_IN_IGNORE_TERM", "1");
+        MeetingSession session;
+        const auto browser = std::make_shared<MeetingBrowser>(standInBrowser());
+        QVERIFY(QCoro::waitFor(session.join(browser, meeting("abc-defg-hij"), {})));
+        QTRY_VERIFY(QFile::exists(record));
+        QTest::qWait(100); // the trap is set
+        const qint64 first = session.window()->processId();
+
+        int most = 0;
+        QTimer count;
+        connect(&count, &QTimer::timeout, this,
+                [&] { most = std::max(most, int(browsersOnProfile().size())); });
+        count.start(10);
+        session.leave();
+        QVERIFY(QCoro::waitFor(session.join(browser, meeting("123456789"), {})));
+        QTRY_VERIFY(browsersOnProfile().size() == 1);
+        QTest::qWait(200);
+        count.stop();
+        QCOMPARE(most, 1);
+        QVERIFY(session.window() && session.window()->processId() != first);
+        QCOMPARE(browsersOnProfile(), QList<qint64>{session.window()->processId()});
+        session.window()->close(100);
+        QCoro::waitFor(session.window()->waitForExit());
     }
 
     void aBrowserThatHandsOverIsNotKept()
