@@ -194,7 +194,12 @@ TestCase {
         verify(TestSupport.meetingWindowRunning())
         verify(!screen.codeField.enabled && !screen.nameField.enabled && !screen.passcodeField.enabled)
         verify(!findChild(screen, "joinButton").visible)
-        compare(findChild(screen, "leaveButton").text, "Take the timer out")
+        const leave = findChild(screen, "leaveButton")
+        compare(leave.text, "Take the timer out")
+        // An outlined button with the leave icon, across the column like the card above it.
+        verify(findChild(leave, "outline") && findChild(leave, "outline").visible)
+        verify(String(leave.icon.source).endsWith("icons/leave.svg"))
+        compare(leave.width, findChild(screen, "joinedCard").width)
 
         mouseClick(findChild(screen, "leaveButton"))
         // At once, without waiting for the browser to end.

@@ -209,12 +209,11 @@ Page {
                 }
             }
 
-            Button {
+            OutlinedButton {
                 objectName: "leaveButton"
                 visible: screen.joined
                 text: Localizations.current.meetingLeave
                 icon.source: "../icons/leave.svg"
-                Material.background: "transparent"
                 onClicked: screen.leave()
                 Layout.fillWidth: true
             }
