@@ -96,6 +96,39 @@
     if (!input || filled.has(input)) return;
     filled.add(input);
     if (input.value !== name) fill(input, name);
+    lastFilled = input;
+    if (observer) settleAfterFill();
+  }
+
+  // Watching every change is only worth it while the join form is being drawn: a meeting page
+  // changes classes and styles all the time for as long as the meeting lasts. Once the field
+  // has been filled and kept its value for a while, or the page has had time to settle without
+  // one, the watch ends and a slow look now and then remains, so a form drawn again later (after
+  // leaving, for a second room) still gets the name.
+  const SETTLED_AFTER_FILL_MS = 3000;
+  const SETTLED_AFTER_START_MS = 60000;
+  const LOOK_EVERY_MS = 1000;
+
+  let observer = null;
+  let lastFilled = null;
+  let settleTimer = 0;
+
+  function stopWatching() {
+    if (!observer) return;
+    observer.disconnect();
+    observer = null;
+    clearTimeout(settleTimer);
+    setInterval(check, LOOK_EVERY_MS);
+  }
+
+  // The field filled last still holds the name after a quiet while: the form is drawn.
+  function settleAfterFill() {
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(() => {
+      if (lastFilled && lastFilled.isConnected) {
+        stopWatching();
+      }
+    }, SETTLED_AFTER_FILL_MS);
   }
 
   let scheduled = false;
@@ -116,14 +149,16 @@
     } else {
       name = (await rememberedName()) || DEFAULT_NAME;
     }
-    check();
     // From the start of the document on, before the page has any elements of its own.
-    new MutationObserver(schedule).observe(document, {
+    observer = new MutationObserver(schedule);
+    observer.observe(document, {
       childList: true,
       subtree: true,
       attributes: true,
       attributeFilter: ['disabled', 'readonly', 'style', 'class', 'hidden'],
     });
+    setTimeout(stopWatching, SETTLED_AFTER_START_MS);
+    check();
   }
 
   start();

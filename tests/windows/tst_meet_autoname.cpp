@@ -55,6 +55,24 @@ QHash<QByteArray, QByteArray> meetingPages()
         {"/form", formPage("input.setAttribute('aria-label', 'Your name')")},
         // Zoom's web client draws its own field.
         {"/wc/join/123456789", formPage("input.id = 'input-for-name'")},
+        // A meeting page that never stops changing its classes, and draws its form again a
+        // while after the name was filled in (as after leaving a breakout room).
+        {"/wc/join/987654321",
+         R"(<!doctype html><body><div id="form"></div><script>
+const report = (what, value) =>
+    fetch('/report', {method: 'POST', body: JSON.stringify({what, value})});
+let drawn = 0;
+function draw() {
+  const input = document.createElement('input');
+  input.id = 'input-for-name';
+  const round = ++drawn;
+  input.addEventListener('input', () => report('input', round + ':' + input.value));
+  document.getElementById('form').replaceChildren(input);
+}
+setInterval(() => document.body.classList.toggle('busy'), 20);
+draw();
+setTimeout(draw, 7000);
+</script></body>)"},
         // A page that makes a sound as soon as it opens.
         {"/tone", "<!doctype html><script>const c = new AudioContext(); const o = "
                   "c.createOscillator(); o.frequency.value = 1000; o.connect(c.destination); "
@@ -172,6 +190,16 @@ private Q_SLOTS:
         QVERIFY(arguments.filter("Host").isEmpty());
         run(arguments, [&] { return !host.reports("input").isEmpty(); });
         QCOMPARE(host.reports("input"), QStringList{"Table 2"});
+    }
+
+    // Once the name is in and the form has stayed, the extension stops following every change of
+    // a busy page, yet a form drawn again later still gets the name.
+    void aFormDrawnAgainLaterGetsTheName()
+    {
+        run(
+            browser().buildArgs(link("987654321"), "T"),
+            [&] { return host.reports("input").size() >= 2; }, 30000);
+        QCOMPARE(host.reports("input"), (QStringList{"1:T", "2:T"}));
     }
 
     // The window the launcher opens makes no sound: a tone the page plays is heard on the sound
