@@ -405,6 +405,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(second));
         QCOMPARE(screen.items()->rowCount(), 1);
     }
+
+    // A track that was played is let go before it is deleted, after Stop and after playing to
+    // its end: the player holds no file (Windows refuses to delete an open one).
+    void aPlayedRecordingCanBeDeleted()
+    {
+        const QString root = documents + "/played";
+        QVERIFY(QDir().mkpath(root + "/20261214_193005_x"));
+        const QString stopped = root + "/20261214_193005_x/x_set1_1930.wav";
+        const QString ended = root + "/20261214_193005_x/x_set2_1935.wav";
+        for (const QString &path : {stopped, ended}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(toneWav(0.3, 1000, 0.5));
+        }
+        ProviderContainer container;
+        container.makeCurrent();
+        container.overrideWith(recordingRepositoryProvider,
+                               std::make_shared<RecordingRepository>([root] { return root; }));
+        RecordingListScreen screen;
+
+        screen.togglePlay(stopped);
+        QTRY_COMPARE(screen.player()->playbackState(), QMediaPlayer::PlayingState);
+        screen.togglePlay(stopped); // Stop
+        QVERIFY(screen.player()->source().isEmpty());
+        screen.deleteItem(stopped);
+        QVERIFY(!QFile::exists(stopped));
+
+        screen.togglePlay(ended);
+        QTRY_COMPARE(screen.player()->playbackState(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.playingPath(), QString(), 5000);
+        QTRY_VERIFY(screen.player()->source().isEmpty());
+        screen.deleteItem(ended);
+        QVERIFY(!QFile::exists(ended));
+        QCOMPARE(screen.items()->rowCount(), 0);
+    }
 };
 
 int main(int argc, char **argv)

@@ -158,6 +158,16 @@ RecordingListScreen::RecordingListScreen(QObject *parent)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::EndOfMedia) {
+                    // Let go of the file once it has played (on Windows an open file cannot be
+                    // deleted); after the player has finished reporting the end.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+                                m_player->setSource(QUrl());
+                            }
+                        },
+                        Qt::QueuedConnection);
                     setPlayingPath({});
                 }
             });
@@ -209,6 +219,8 @@ void RecordingListScreen::setPlayingPath(const QString &path)
 void RecordingListScreen::stopPlayback()
 {
     m_player->stop();
+    // A stopped player still holds its file open: released, so the file can be deleted.
+    m_player->setSource(QUrl());
     setPlayingPath({});
 }
 
@@ -276,8 +288,10 @@ void RecordingListScreen::deleteItem(const QString &file)
     if (!item) {
         return;
     }
-    // A file being played is let go before it is deleted.
-    if (item->files().contains(m_playingPath)) {
+    // A file the player holds is let go before it is deleted.
+    const QStringList files = item->files();
+    if (files.contains(m_playingPath) ||
+        (m_player->source().isLocalFile() && files.contains(m_player->source().toLocalFile()))) {
         stopPlayback();
     }
     const auto deleted = m_repository->deleteItem(*item);
