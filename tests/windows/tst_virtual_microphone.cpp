@@ -18,14 +18,18 @@
 #include "windows/cue_output_screen.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <QCoro/QCoroTask>
@@ -261,6 +265,43 @@ private Q_SLOTS:
         setUpCable(*screen);
         QVERIFY(!screen->chosenDeviceMissing());
         QVERIFY(pactlList("sources").contains("quorvanta_mic"));
+    }
+
+    // A sound server that takes the connection and then never answers: the plug-in works on
+    // the window's thread, so each request must give up within a second, and say it failed.
+    void aStalledSoundServerDoesNotFreezeTheWindow()
+    {
+        QTemporaryDir dir;
+        QLocalServer stalled;
+        QVERIFY(stalled.listen(dir.filePath("native")));
+        QList<QLocalSocket *> held; // accepted, never answered
+        connect(&stalled, &QLocalServer::newConnection, this,
+                [&] { held.append(stalled.nextPendingConnection()); });
+        const QByteArray saved = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath("native")));
+        usePlugin(&QuorvantaWinPluginCApiRegisterWithRegistrar);
+
+        // The longest time the window's thread was away between two beats.
+        qint64 longest = 0;
+        QElapsedTimer since;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, this,
+                [&] { longest = std::max(longest, since.restart()); });
+        since.start();
+        beat.start(10);
+        auto screen = openScreen();
+        QCOMPARE(screen->outputs()->rowCount(), 0);
+        setUpCable(*screen);
+        beat.stop();
+        qputenv("PULSE_SERVER", saved);
+        if (saved.isEmpty()) {
+            qunsetenv("PULSE_SERVER");
+        }
+        QVERIFY(screen->cableFailed());
+        QCOMPARE(screen->cableMessage(),
+                 "No sound server answered, so the virtual microphone could not be set up.");
+        QVERIFY(!held.isEmpty());
+        QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
     }
 
     // A meeting in the browser hears the spoken cues through the virtual microphone, at their

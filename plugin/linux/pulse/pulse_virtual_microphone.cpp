@@ -2,6 +2,7 @@
 
 #include "pulse_connection.h"
 
+#include <algorithm>
 #include <set>
 
 namespace quorvanta_win::pulse {
@@ -35,13 +36,22 @@ void onLoaded(pa_context *, uint32_t index, void *userdata)
     static_cast<Loaded *>(userdata)->index = index;
 }
 
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds until(Clock::time_point deadline)
+{
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
+
 // Loads a module; the server's reason when it will not.
 bool load(Connection &connection, const char *module, const std::string &arguments,
-          std::string &reason)
+          Clock::time_point deadline, std::string &reason)
 {
     Loaded loaded;
-    if (!connection.wait(OperationPtr(pa_context_load_module(
-            connection.context(), module, arguments.c_str(), onLoaded, &loaded)))) {
+    if (!connection.wait(OperationPtr(pa_context_load_module(connection.context(), module,
+                                                             arguments.c_str(), onLoaded, &loaded)),
+                         until(deadline))) {
         reason = "no answer to loading " + std::string(module);
         return false;
     }
@@ -57,16 +67,19 @@ bool load(Connection &connection, const char *module, const std::string &argumen
 VirtualMicrophoneOutcome PulseVirtualMicrophones::setUp(const VirtualMicrophoneSpec &spec)
 {
     using Status = VirtualMicrophoneOutcome::Status;
+    const auto deadline = Clock::now() + setUpTimeout;
     Names sinks; // declared before the connection: they must outlive its callbacks
     Names sources;
-    auto connection = Connection::open("quorvanta virtual microphone");
+    auto connection = Connection::open("quorvanta virtual microphone", setUpTimeout);
     if (!connection)
         return {Status::noServer, false, {}};
-    if (!connection->wait(OperationPtr(
-            pa_context_get_sink_info_list(connection->context(), collect<pa_sink_info>, &sinks))) ||
+    if (!connection->wait(OperationPtr(pa_context_get_sink_info_list(
+                              connection->context(), collect<pa_sink_info>, &sinks)),
+                          until(deadline)) ||
         sinks.failed ||
         !connection->wait(OperationPtr(pa_context_get_source_info_list(
-            connection->context(), collect<pa_source_info>, &sources))) ||
+                              connection->context(), collect<pa_source_info>, &sources)),
+                          until(deadline)) ||
         sources.failed)
         return {Status::noServer, false, {}};
 
@@ -80,8 +93,8 @@ VirtualMicrophoneOutcome PulseVirtualMicrophones::setUp(const VirtualMicrophoneS
         // Without rewinds an idle cable delivers the cues at once rather than in lumps; servers
         // that do not know the option get the plain sink.
         std::string reason;
-        if (!load(*connection, "module-null-sink", arguments + " norewinds=1", reason) &&
-            !load(*connection, "module-null-sink", arguments, reason))
+        if (!load(*connection, "module-null-sink", arguments + " norewinds=1", deadline, reason) &&
+            !load(*connection, "module-null-sink", arguments, deadline, reason))
             return {Status::refused, false, reason};
         outcome.created = true;
     }
@@ -90,7 +103,7 @@ VirtualMicrophoneOutcome PulseVirtualMicrophones::setUp(const VirtualMicrophoneS
             "master=" + spec.sinkName + ".monitor source_name=" + spec.sourceName +
             " source_properties='device.description=\"" + spec.sourceDescription + "\"'";
         std::string reason;
-        if (!load(*connection, "module-remap-source", arguments, reason))
+        if (!load(*connection, "module-remap-source", arguments, deadline, reason))
             return {Status::refused, outcome.created, reason};
         outcome.created = true;
     }
