@@ -109,7 +109,16 @@ StateFileReader::StateFileReader(std::filesystem::path path)
 
 bool StateFileReader::poll()
 {
-    const std::optional<std::size_t> read = readInto(m_buffer);
+    const Read result = readInto(m_buffer);
+    if (result.kind == Read::Kind::refused) {
+        m_havePrevious = false;
+        if (m_state == CameraState{})
+            return false;
+        m_state = CameraState{};
+        return true;
+    }
+    const std::optional<std::size_t> read =
+        result.kind == Read::Kind::read ? std::optional(result.size) : std::nullopt;
     if (!read || *read < kStateRecordSize)
         return false;
     const std::span<const std::uint8_t> bytes(m_buffer.data(), *read);

@@ -52,7 +52,8 @@ public:
     explicit StateFileReader(std::filesystem::path path);
 
     /// Reads the file again. True when the bytes differ from the previous read, that is, when the
-    /// picture may have changed; a read that failed counts as "unchanged". Allocates nothing.
+    /// picture may have changed; a read that failed counts as "unchanged", and a refused file
+    /// turns the picture back to idle. Allocates nothing.
     bool poll();
 
     /// The state decoded from the latest read that gave one (see decodeStateRecord); the idle
@@ -62,9 +63,22 @@ public:
     const std::filesystem::path &path() const { return m_path; }
 
 private:
-    /// Fills `buffer` with the file's first bytes; the count read, or nothing when it cannot be
-    /// read (missing, not a regular file).
-    std::optional<std::size_t> readInto(std::span<std::uint8_t> buffer) const;
+    /// What one read of the file gave.
+    struct Read {
+        enum class Kind {
+            /// Missing, or caught between two writes: keep the previous picture.
+            unavailable,
+            /// Something the plug-in would not have written (a link, another name for the file,
+            /// not a regular file, another account's file): never shown.
+            refused,
+            read,
+        } kind = Kind::unavailable;
+        std::size_t size = 0;
+    };
+
+    /// Fills `buffer` with the file's first bytes, after checking that it is a file the
+    /// plug-in's writer would rewrite itself.
+    Read readInto(std::span<std::uint8_t> buffer) const;
 
     std::filesystem::path m_path;
     std::array<std::uint8_t, kStateRecordSize + 1> m_buffer{};

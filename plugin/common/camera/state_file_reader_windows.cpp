@@ -8,16 +8,21 @@
 
 namespace quorvanta_win::camera {
 
-std::optional<std::size_t> StateFileReader::readInto(std::span<std::uint8_t> buffer) const
+StateFileReader::Read StateFileReader::readInto(std::span<std::uint8_t> buffer) const
 {
     HANDLE file = CreateFileW(
         m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                        error == ERROR_SHARING_VIOLATION
+                    ? Read::Kind::unavailable
+                    : Read::Kind::refused};
+    }
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        return std::nullopt;
+        return {Read::Kind::refused};
     }
     std::size_t total = 0;
     while (total < buffer.size()) {
@@ -25,14 +30,14 @@ std::optional<std::size_t> StateFileReader::readInto(std::span<std::uint8_t> buf
         if (!ReadFile(file, buffer.data() + total, static_cast<DWORD>(buffer.size() - total), &read,
                       nullptr)) {
             CloseHandle(file);
-            return std::nullopt;
+            return {Read::Kind::unavailable};
         }
         if (read == 0)
             break;
         total += read;
     }
     CloseHandle(file);
-    return total;
+    return {Read::Kind::read, total};
 }
 
 } // namespace quorvanta_win::camera

@@ -3,12 +3,14 @@
 
 #include "camera_state.h"
 #include "camera_test_support.h"
+#include "state_file.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
@@ -193,6 +195,63 @@ TEST(StateFileReader, ReadsOnlyARegularFile)
     // Nor does a folder.
     StateFileReader folderReader(folder.path());
     EXPECT_FALSE(folderReader.poll());
+}
+
+// Whatever the plug-in's writer refuses to rewrite in the shared folder, the camera refuses to
+// show: the picture goes back to idle instead of drawing what someone else planted.
+TEST(StateFileReader, RefusesWhatTheWriterRefuses)
+{
+    struct Planted {
+        const char *what;
+        std::function<void(const std::filesystem::path &path, const std::vector<std::uint8_t> &)>
+            plant;
+    };
+    std::vector<Planted> cases = {
+        {"a link to a record",
+         [](const auto &path, const auto &record) {
+             const auto target = path.parent_path() / "target.bin";
+             writeFile(target, record);
+             std::filesystem::create_symlink(target, path);
+         }},
+        {"a record with a second name",
+         [](const auto &path, const auto &record) {
+             const auto other = path.parent_path() / "other-name.bin";
+             writeFile(other, record);
+             std::filesystem::create_hard_link(other, path);
+         }},
+        {"a FIFO",
+         [](const auto &path, const auto &) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
+        {"a folder",
+         [](const auto &path, const auto &) { std::filesystem::create_directory(path); }},
+    };
+    // Only root can give a file to another account.
+    if (::geteuid() == 0)
+        cases.push_back({"a record of another account", [](const auto &path, const auto &record) {
+                             writeFile(path, record);
+                             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+                         }});
+
+    for (const Planted &planted : cases) {
+        SCOPED_TRACE(planted.what);
+        TemporaryFolder folder;
+        const auto path = folder.path() / "state.bin";
+        StateFileReader reader(path);
+
+        // Our own record is shown first; then someone replaces it.
+        writeFile(path, running(1, 30));
+        ASSERT_TRUE(reader.poll());
+        ASSERT_TRUE(reader.state().fromRecord);
+        std::filesystem::remove(path);
+        planted.plant(path, stateRecord(9, 1, 5, 0.5f, u"PLANTED", u"", u""));
+
+        const auto record = running(2, 29);
+        EXPECT_FALSE(quorvanta_win::writeStateFile(path, record));
+        EXPECT_TRUE(reader.poll()); // the picture changes: to idle
+        EXPECT_TRUE(reader.state() == CameraState{})
+            << "shows " << reader.state().remainingSec << " s, from a record "
+            << reader.state().fromRecord;
+        EXPECT_FALSE(reader.poll());
+    }
 }
 
 } // namespace
