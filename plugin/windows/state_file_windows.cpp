@@ -1,13 +1,92 @@
 // Where the state file lives on Windows and how it is written there: in the Public folder,
-// which the camera's media source (running as Local Service) can read.
+// which the camera's media source (running as Local Service) can read, and which every user of
+// the computer can write. The file is therefore made so that only its user can change it (and
+// the camera service can read it), and a file that another account put there first is never
+// written through or taken over.
 
 #include "state_file.h"
 
+#include "camera/state_file_security_windows.h"
+
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <memory>
 #include <string>
 
 namespace quorvanta_win {
+
+namespace {
+
+struct LocalFreeDeleter {
+    void operator()(void *p) const { LocalFree(p); }
+};
+struct HandleCloser {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using HandlePtr = std::unique_ptr<void, HandleCloser>;
+
+/// The SID of the user this process runs as, as the token holds it.
+std::unique_ptr<BYTE[]> currentUserSid()
+{
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw))
+        return nullptr;
+    const HandlePtr token(raw);
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0)
+        return nullptr;
+    auto buffer = std::make_unique<BYTE[]>(size);
+    if (!GetTokenInformation(token.get(), TokenUser, buffer.get(), size, &size))
+        return nullptr;
+    const PSID sid = reinterpret_cast<TOKEN_USER *>(buffer.get())->User.Sid;
+    const DWORD length = GetLengthSid(sid);
+    auto copy = std::make_unique<BYTE[]>(length);
+    if (!CopySid(length, copy.get(), sid))
+        return nullptr;
+    return copy;
+}
+
+/// Full control for the user, reading for Local Service (the camera service), nothing
+/// inherited from the shared folder.
+std::unique_ptr<void, LocalFreeDeleter> ownerOnlyDescriptor(PSID user)
+{
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(user, &text))
+        return nullptr;
+    const std::wstring sddl =
+        L"O:" + std::wstring(text) + L"D:P(A;;FA;;;" + text + L")(A;;FR;;;LS)";
+    LocalFree(text);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return nullptr;
+    return std::unique_ptr<void, LocalFreeDeleter>(descriptor);
+}
+
+/// An existing file is rewritten only when it is a plain file of ours with one name.
+bool ours(HANDLE file, PSID user)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        info.nNumberOfLinks != 1 ||
+        (info.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool same = owner && EqualSid(owner, user);
+    LocalFree(descriptor);
+    return same;
+}
+
+} // namespace
 
 std::filesystem::path stateFilePath()
 {
@@ -22,15 +101,42 @@ std::filesystem::path stateFilePath()
 
 bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
 {
-    // Readers share reading and writing, so both ends may hold the file open at once.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const std::unique_ptr<BYTE[]> user = currentUserSid();
+    if (!user)
         return false;
+    const auto descriptor = ownerOnlyDescriptor(user.get());
+    if (!descriptor)
+        return false;
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
+    // Readers share reading and writing, so both ends may hold the file open at once. Opened
+    // rather than created-always: a file found there is checked before anything is truncated.
+    // A link in its place is opened itself, never followed.
+    HANDLE raw = CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (raw == INVALID_HANDLE_VALUE)
+        return false;
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    const HandlePtr file(raw);
+    if (existed) {
+        if (!ours(file.get(), user.get()))
+            return false;
+        // A file of ours from before it was made owner-only gets the same protection.
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        PACL dacl = nullptr;
+        if (othersMayChangeFile(file.get()) &&
+            (!GetSecurityDescriptorDacl(descriptor.get(), &present, &dacl, &defaulted) ||
+             SetSecurityInfo(file.get(), SE_FILE_OBJECT,
+                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, dacl, nullptr) != ERROR_SUCCESS))
+            return false;
+        if (!SetEndOfFile(file.get()))
+            return false;
+    }
     DWORD written = 0;
     const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     return ok && written == bytes.size();
 }
 

@@ -1,8 +1,11 @@
 // Reading the state file on Windows. The plug-in rewrites it in place about ten times a second;
 // it can only open it while every reader shares reading and writing (and deleting, so that
-// nothing a reader does ever makes the writer fail).
+// nothing a reader does ever makes the writer fail). The file lies in the Public folder, where
+// any user can put one under our name first: only a plain file with one name, that only its
+// owner can change (as the plug-in makes it), is shown.
 
 #include "camera_state.h"
+#include "state_file_security_windows.h"
 
 #include <windows.h>
 
@@ -20,7 +23,12 @@ StateFileReader::Read StateFileReader::readInto(std::span<std::uint8_t> buffer) 
                     ? Read::Kind::unavailable
                     : Read::Kind::refused};
     }
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        info.nNumberOfLinks != 1 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
+                                  FILE_ATTRIBUTE_READONLY)) != 0 ||
+        othersMayChangeFile(file)) {
         CloseHandle(file);
         return {Read::Kind::refused};
     }

@@ -52,10 +52,16 @@ if [ "$exports" != "DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnreg
     echo "camera check_windows_build: the media source exports '$exports'" >&2
     exit 1
 fi
+# The plug-in's own state file writer, so the check writes the file as the plug-in does.
+echo "compiling plugin/windows/state_file_windows.cpp"
+"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror "${defines[@]}" -DUNICODE -D_UNICODE \
+    -DWIN32_LEAN_AND_MEAN -DNOMINMAX -I "$root/plugin/common" -I "$root/embedding/include" \
+    -c "$root/plugin/windows/state_file_windows.cpp" -o "$work/state_file_windows.o"
 echo "linking media_source_check.exe"
-"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror "${defines[@]}" -municode -I "$camera" -static \
-    "$here/windows/media_source_check.cpp" "${objects[@]}" -lmfplat -lmfuuid -ldwrite -lole32 \
-    -luuid -o "$work/media_source_check.exe"
+"$cxx" -std=c++20 -O2 -Wall -Wextra -Werror "${defines[@]}" -municode -I "$camera" \
+    -I "$root/plugin/common" -I "$root/embedding/include" -static \
+    "$here/windows/media_source_check.cpp" "$work/state_file_windows.o" "${objects[@]}" \
+    -lmfplat -lmfuuid -ldwrite -lole32 -luuid -o "$work/media_source_check.exe"
 
 if ! command -v wine >/dev/null; then
     echo "camera check_windows_build: ok (compiled, linked, exports checked; Wine not installed," \

@@ -1,6 +1,8 @@
 // Loads the media source DLL the way the system does (by its exported class factory) and checks
 // it under Wine: registration and unregistration of its class, the presentation descriptor, a
 // start, and a sample whose NV12 frame is byte for byte the renderer's frame of the same state.
+// The state is written by the plug-in's own writer; a state file that someone else put in the
+// shared folder first (read-only, so that the plug-in cannot rewrite it) never reaches a sample.
 //
 //   media_source_check.exe PATH\TO\quorvanta_media_source.dll
 //
@@ -8,6 +10,7 @@
 
 #include "camera_frames.h"
 #include "frame_formats.h"
+#include "state_file.h"
 #include "text_backend.h"
 
 #include <windows.h>
@@ -92,7 +95,7 @@ Function entry(HMODULE dll, const char *name)
     return function;
 }
 
-bool writeState(const std::wstring &path)
+std::vector<unsigned char> stateRecord(std::uint32_t remaining, const std::u16string &phase)
 {
     std::vector<unsigned char> record(1308, 0);
     const auto u32 = [&](std::size_t offset, std::uint32_t v) {
@@ -102,23 +105,57 @@ bool writeState(const std::wstring &path)
     std::memcpy(record.data(), "QRVA", 4);
     u32(4, 2);
     u32(8, 41);
-    u32(12, 75);
+    u32(12, remaining);
     const float progress = 0.5f;
     std::uint32_t bits;
     std::memcpy(&bits, &progress, 4);
     u32(16, bits);
     u32(20, 1);
-    const std::u16string phase = u"Appeal Time", round = u"Round 2 / 4";
+    const std::u16string round = u"Round 2 / 4";
     for (std::size_t i = 0; i < phase.size(); ++i)
         record[24 + 2 * i] = static_cast<unsigned char>(phase[i]);
     for (std::size_t i = 0; i < round.size(); ++i)
         record[152 + 2 * i] = static_cast<unsigned char>(round[i]);
     u32(1304, 41);
+    return record;
+}
+
+// A state file put in the shared folder by someone else, before the plug-in's first write, and
+// made read-only so that the plug-in cannot rewrite it.
+bool plantReadOnly(const std::wstring &path)
+{
+    const std::vector<unsigned char> record = stateRecord(5, u"PLANTED");
     FILE *file = _wfopen(path.c_str(), L"wb");
     if (!file)
         return false;
     const bool ok = std::fwrite(record.data(), 1, record.size(), file) == record.size();
-    return std::fclose(file) == 0 && ok;
+    return std::fclose(file) == 0 && ok &&
+           SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// The NV12 frame of the next sample, or nothing.
+std::vector<BYTE> nextFrame(IMFMediaStream *mediaStream)
+{
+    std::vector<BYTE> frame;
+    if (FAILED(mediaStream->RequestSample(nullptr)))
+        return frame;
+    IUnknown *sampleObject = nullptr;
+    if (nextEvent(mediaStream, &sampleObject) != MEMediaSample || !sampleObject)
+        return frame;
+    IMFSample *sample = nullptr;
+    IMFMediaBuffer *buffer = nullptr;
+    sampleObject->QueryInterface(IID_IMFSample, reinterpret_cast<void **>(&sample));
+    release(sampleObject);
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    if (sample && SUCCEEDED(sample->ConvertToContiguousBuffer(&buffer)) &&
+        SUCCEEDED(buffer->Lock(&data, nullptr, &size))) {
+        frame.assign(data, data + size);
+        buffer->Unlock();
+    }
+    release(buffer);
+    release(sample);
+    return frame;
 }
 
 } // namespace
@@ -137,7 +174,11 @@ int wmain(int argc, wchar_t **argv)
     const std::wstring statePath =
         (length >= 1 && length <= 259 ? std::wstring(folder, length) : L"C:\\Users\\Public") +
         L"\\quorvanta_vcam_state_v2.bin";
-    check(writeState(statePath), "state file written to the public folder");
+    DeleteFileW(statePath.c_str());
+    check(plantReadOnly(statePath), "a read-only state file planted in the public folder");
+    const std::vector<unsigned char> running = stateRecord(75, u"Appeal Time");
+    check(!quorvanta_win::writeStateFile(statePath, running),
+          "the plug-in does not write through the planted file");
 
     HMODULE dll = LoadLibraryW(argv[1]);
     check(dll != nullptr, "DLL loads");
@@ -226,33 +267,29 @@ int wmain(int argc, wchar_t **argv)
     release(streamObject);
     if (mediaStream) {
         check(nextEvent(mediaStream) == MEStreamStarted, "MEStreamStarted");
-        hr = mediaStream->RequestSample(nullptr);
-        check(SUCCEEDED(hr), "RequestSample", hr);
-        IUnknown *sampleObject = nullptr;
-        check(nextEvent(mediaStream, &sampleObject) == MEMediaSample && sampleObject,
-              "MEMediaSample with a sample");
-        IMFSample *sample = nullptr;
-        IMFMediaBuffer *buffer = nullptr;
-        if (sampleObject)
-            sampleObject->QueryInterface(IID_IMFSample, reinterpret_cast<void **>(&sample));
-        release(sampleObject);
-        BYTE *data = nullptr;
-        DWORD size = 0;
-        if (sample && SUCCEEDED(sample->ConvertToContiguousBuffer(&buffer)) &&
-            SUCCEEDED(buffer->Lock(&data, nullptr, &size))) {
-            const std::unique_ptr<TextBackend> text = createTextBackend();
-            CameraFrames expected(statePath, PixelFormat::nv12, *text);
-            expected.refresh();
-            check(expected.state().remainingSec == 75, "the renderer reads the same state");
-            check(size == expected.frame().size() &&
-                      std::memcmp(data, expected.frame().data(), size) == 0,
-                  "the sample's frame is the renderer's frame of the state");
-            buffer->Unlock();
-        } else {
-            check(false, "the sample has a frame");
-        }
-        release(buffer);
-        release(sample);
+        const std::unique_ptr<TextBackend> text = createTextBackend();
+
+        // The planted file is not shown: the sample is the idle picture.
+        const std::vector<BYTE> planted = nextFrame(mediaStream);
+        CameraFrames idle(statePath + L".missing", PixelFormat::nv12, *text);
+        idle.refresh();
+        check(!planted.empty() && planted.size() == idle.frame().size() &&
+                  std::memcmp(planted.data(), idle.frame().data(), planted.size()) == 0,
+              "a sample of the planted file is the idle picture");
+
+        // Once it is gone, the plug-in's own file is shown.
+        SetFileAttributesW(statePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(statePath.c_str());
+        check(quorvanta_win::writeStateFile(statePath, running),
+              "the plug-in writes its own state file");
+        const std::vector<BYTE> frame = nextFrame(mediaStream);
+        check(!frame.empty(), "the sample has a frame");
+        CameraFrames expected(statePath, PixelFormat::nv12, *text);
+        expected.refresh();
+        check(expected.state().remainingSec == 75, "the renderer reads the same state");
+        check(frame.size() == expected.frame().size() &&
+                  std::memcmp(frame.data(), expected.frame().data(), frame.size()) == 0,
+              "the sample's frame is the renderer's frame of the state");
     }
     hr = source->Stop();
     check(SUCCEEDED(hr), "Stop", hr);
