@@ -12,6 +12,8 @@ Qt's own deployment tool runs only on Windows, so this does its job from Linux:
   are the system's; a Qt or compiler runtime DLL that cannot be found is an error;
 - a qt.conf that points Qt at the plug-ins beside the program and the QML modules under qml\\.
 
+The DLLs are copied without their symbols.
+
 Nothing else is copied, so nothing unused ships. Prints what it laid down.
 """
 
@@ -23,13 +25,15 @@ import shutil
 import subprocess
 import sys
 
-# Folder (relative to <prefix>/plugins) and file of each Qt plug-in the program needs.
+# Folder (relative to <prefix>/plugins) and file of each Qt plug-in the program needs, and
+# whether a Qt without it cannot serve. The network information back-end only makes Qt's
+# network code notice connectivity changes sooner; a mingw build of Qt 6.4 has none.
 QT_PLUGINS = [
-    ("platforms", "qwindows.dll"),
-    ("multimedia", "windowsmediaplugin.dll"),
-    ("imageformats", "qsvg.dll"),
-    ("tls", "qschannelbackend.dll"),
-    ("networkinformation", "qnetworklistmanager.dll"),
+    ("platforms", "qwindows.dll", True),
+    ("multimedia", "windowsmediaplugin.dll", True),
+    ("imageformats", "qsvg.dll", True),
+    ("tls", "qschannelbackend.dll", True),
+    ("networkinformation", "qnetworklistmanager.dll", False),
 ]
 
 # DLLs that are ours or Qt's or the compiler's: one of these left unresolved is a broken deploy.
@@ -65,9 +69,13 @@ def qml_modules(scanner, qml_root, import_path):
     return sorted(set(modules))
 
 
-def copy(src, dest, laid):
+def copy(src, dest, laid, strip):
     os.makedirs(os.path.dirname(dest), exist_ok=True)
     shutil.copy2(src, dest)
+    # Symbols and debug sections (mingw's C++ runtime carries 20 MB of them) are of no use to
+    # the people who install the program.
+    if dest.lower().endswith(".dll"):
+        subprocess.run([strip, "--strip-unneeded", dest], check=True)
     laid.append(dest)
 
 
@@ -75,8 +83,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--qt-prefix", required=True)
     parser.add_argument("--dest", required=True, help="the folder holding quorvanta.exe")
-    parser.add_argument("--qml-root", required=True, help="the folder of our QML sources")
+    parser.add_argument("--qml-root", help="the folder of our QML sources (none: no QML modules)")
     parser.add_argument("--objdump", default="x86_64-w64-mingw32-objdump")
+    parser.add_argument("--strip", default="x86_64-w64-mingw32-strip")
     parser.add_argument("--qmlimportscanner", default="/usr/lib/qt6/libexec/qmlimportscanner")
     parser.add_argument(
         "--runtime-dir",
@@ -97,23 +106,26 @@ def main():
 
     # QML modules.
     qml_prefix = os.path.join(prefix, "qml")
-    for module in qml_modules(args.qmlimportscanner, args.qml_root, qml_prefix):
+    modules = qml_modules(args.qmlimportscanner, args.qml_root, qml_prefix) if args.qml_root else []
+    for module in modules:
         rel = os.path.relpath(module, qml_prefix)
         for name in sorted(os.listdir(module)):
             src = os.path.join(module, name)
             if os.path.isfile(src):
                 target = os.path.join(dest, "qml", rel, name)
-                copy(src, target, laid)
+                copy(src, target, laid, args.strip)
                 if name.lower().endswith(".dll"):
                     roots.append(target)
 
     # Qt plug-ins.
-    for folder, name in QT_PLUGINS:
+    for folder, name, required in QT_PLUGINS:
         src = os.path.join(prefix, "plugins", folder, name)
         if not os.path.isfile(src):
+            if not required:
+                continue
             sys.exit(f"deploy_qt: the Qt plug-in {folder}/{name} is not in {prefix}")
         target = os.path.join(dest, folder, name)
-        copy(src, target, laid)
+        copy(src, target, laid, args.strip)
         roots.append(target)
 
     # Every imported DLL, recursively.
@@ -137,7 +149,7 @@ def main():
             seen.add(key)
             if key in available and key not in present:
                 target = os.path.join(dest, os.path.basename(available[key]))
-                copy(available[key], target, laid)
+                copy(available[key], target, laid, args.strip)
                 present.add(key)
                 pending.append(target)
             elif key not in present and OWN_DLL.match(dll):

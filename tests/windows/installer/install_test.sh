@@ -74,7 +74,7 @@ public=$(windows_path "$("$wine" cmd /c 'echo %PUBLIC%' 2>/dev/null | tr -d '\r'
 [ -d "$appdata" ] && [ -d "$public" ] || fail "the prefix has no APPDATA ($appdata) or PUBLIC ($public)"
 
 # The test's own Windows helpers: the window's frame and close button, and a stand-in browser.
-x86_64-w64-mingw32-gcc -municode -O2 "$here/window_tool.c" -o "$work/window_tool.exe"
+x86_64-w64-mingw32-gcc -municode -O2 "$here/window_tool.c" -ldwmapi -o "$work/window_tool.exe"
 x86_64-w64-mingw32-gcc -municode -O2 "$here/stand_in_browser.c" -o "$work/chrome.exe"
 window_tool() { "$wine" "$work/window_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
@@ -262,9 +262,10 @@ for _ in $(seq 50); do
 done
 shot 12-joined
 [ -s "$arguments" ] || fail "the browser in Program Files was not started"
-grep -q -- '--load-extension=C:\\Program Files\\quorvanta\\meet_autoname' "$arguments" ||
+# Windows takes either separator; the program may pass either.
+grep -Eiq -- '--load-extension="?C:[\\/]Program Files[\\/]quorvanta[\\/]meet_autoname' "$arguments" ||
     fail "the browser was not given the installed extension: $(cat "$arguments")"
-grep -q -- '--user-data-dir=C:\\users\\[^\\]*\\AppData\\Local\\quorvanta\\meetprofile' "$arguments" ||
+grep -Eiq -- '--user-data-dir="?C:[\\/]users[\\/][^\\/]+[\\/]AppData[\\/]Local[\\/]quorvanta[\\/]meetprofile' "$arguments" ||
     fail "the browser was not given the profile folder: $(cat "$arguments")"
 
 step "closing the window"

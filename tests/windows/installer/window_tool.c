@@ -1,11 +1,18 @@
 // A small Windows program for the installer test, run under Wine beside the installed quorvanta:
 //
-//   window_tool rect TITLE    prints the outer frame of the visible top-level window TITLE as
-//                             "x y width height" (GetWindowRect), or exits 1 when there is none
+//   window_tool rect TITLE    prints the frame a person sees of the visible top-level window
+//                             TITLE as "x y width height", or exits 1 when there is none
+//
+// Windows 10 and 11 draw no resize borders: the frame one sees is the window's rectangle without
+// them, which the desktop window manager reports (DWMWA_EXTENDED_FRAME_BOUNDS). Where it does not
+// (Wine), the same is the window's rectangle less the sizing border at the left, right and
+// bottom, as the system metrics give it.
 //   window_tool close TITLE   asks that window to close, as its close button does (WM_CLOSE)
 #include <stdio.h>
 #include <wchar.h>
 #include <windows.h>
+
+#include <dwmapi.h>
 
 int wmain(int argc, wchar_t **argv)
 {
@@ -19,8 +26,16 @@ int wmain(int argc, wchar_t **argv)
     }
     if (wcscmp(argv[1], L"rect") == 0) {
         RECT rect;
-        if (!GetWindowRect(window, &rect)) {
-            return 1;
+        if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect,
+                                         sizeof rect))) {
+            if (!GetWindowRect(window, &rect)) {
+                return 1;
+            }
+            const int border =
+                GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+            rect.left += border;
+            rect.right -= border;
+            rect.bottom -= border;
         }
         printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
                rect.bottom - rect.top);
