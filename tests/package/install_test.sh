@@ -76,12 +76,19 @@ for path in /usr/bin/quorvanta "$data/assets/sounds/warning.wav" \
     [ -f "$path" ] || fail "$path is not installed"
 done
 ldd /usr/bin/quorvanta | grep -q 'not found' && fail "a library of the program is missing"
-# The program and its plug-in were built with Debian's hardening: PIE, stack protector,
-# _FORTIFY_SOURCE, read-only relocations and immediate binding.
+# The program and its plug-in were built with Debian 12's hardening flags: PIE, stack protector,
+# _FORTIFY_SOURCE, read-only relocations and immediate binding (control-flow protection is not
+# among them). A binary whose every fortifiable call has a size the compiler cannot know has
+# "only unprotected functions": hardening-check's manual names that as no fault of the flags.
+fortified=no
 for binary in /usr/bin/quorvanta $(grep -E '/quorvanta/[^/]*\.so$' "$work/contents.txt"); do
-    hardening-check --color=no "$binary" >"$work/hardening.log" 2>&1 ||
-        fail "$binary lacks hardening: $(grep -v ': yes' "$work/hardening.log" | tr '\n' ' ')"
+    hardening-check --nocfprotection "$binary" >"$work/hardening.log" 2>&1 || true
+    missing=$(grep -E '^ [^:]+: no' "$work/hardening.log" |
+        grep -v -e 'Fortify Source functions: no, only unprotected functions found' -e '(ignored)' || true)
+    [ -z "$missing" ] || fail "$binary lacks hardening: $missing"
+    grep -q 'Fortify Source functions: yes' "$work/hardening.log" && fortified=yes
 done
+[ "$fortified" = yes ] || fail "no installed binary has fortified functions"
 with_extension=false
 if grep -qx "$data/meet_autoname/manifest.json" "$work/contents.txt"; then
     with_extension=true
