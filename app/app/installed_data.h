@@ -12,13 +12,15 @@ enum class Kind { file, folder };
 /// `besidePath` under `programFolder`, else (not on Windows, where the installer puts everything
 /// beside the program) `sharedPath` under the installed data folder (the prefix's
 /// share/quorvanta beside the program's bin folder) or under "quorvanta" in one of the system's
-/// data folders. A candidate in a folder that another user could write is passed over. The
-/// path found, in native separators, or empty.
+/// data folders. Such a candidate is passed over when a user other than us or root could change
+/// it, a folder above it or (for a folder) anything in it. The path found, in native
+/// separators, or empty.
 QString locate(const QString &programFolder, const QString &besidePath, const QString &sharedPath,
                Kind kind);
 
 /// Whether `path` and every folder above it can be changed only by this user or the system
-/// administrator. Always true on Windows, where only the program's own folder is searched.
+/// administrator (a group of this user alone counts as the user). Always true on Windows, where
+/// only the program's own folder is searched.
 bool onlyOursToChange(const QString &path);
 
 } // namespace InstalledData

@@ -250,21 +250,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("dataMode");      // the folder named on XDG_DATA_DIRS
         QTest::addColumn<int>("quorvantaMode"); // its "quorvanta" folder
+        QTest::addColumn<int>("group");         // the quorvanta folder's group, -1: ours
+        QTest::addColumn<int>("scriptMode");    // a script in the extension
         QTest::addColumn<bool>("taken");
-        QTest::newRow("the system's kind of folder") << 0755 << 0755 << true;
-        QTest::newRow("a world-writable data folder") << 0777 << 0755 << false;
-        QTest::newRow("a world-writable quorvanta folder") << 0755 << 0777 << false;
-        QTest::newRow("a group-writable quorvanta folder") << 0755 << 0775 << false;
+        QTest::newRow("the system's kind of folder") << 0755 << 0755 << -1 << 0644 << true;
+        QTest::newRow("a world-writable data folder") << 0777 << 0755 << -1 << 0644 << false;
+        QTest::newRow("a world-writable quorvanta folder") << 0755 << 0777 << -1 << 0644 << false;
+        QTest::newRow("writable by another group") << 0755 << 0775 << 65534 << 0644 << false;
+        QTest::newRow("a world-writable script") << 0755 << 0755 << -1 << 0666 << false;
     }
 
     void extensionOnlyFromFoldersNobodyElseCanWrite()
     {
         QFETCH(int, dataMode);
         QFETCH(int, quorvantaMode);
+        QFETCH(int, group);
+        QFETCH(int, scriptMode);
         QFETCH(bool, taken);
         const QString data = path(QStringLiteral("xdg-%1").arg(QTest::currentDataTag()));
         const QString extension = data + "/quorvanta/meet_autoname";
         QVERIFY(QDir().mkpath(extension));
+        QFile script(extension + "/content.js");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
+        QCOMPARE(::chmod(QFile::encodeName(script.fileName()).constData(), mode_t(scriptMode)), 0);
+        if (group >= 0) {
+            QCOMPARE(::chown(QFile::encodeName(data + "/quorvanta").constData(), uid_t(-1),
+                             gid_t(group)),
+                     0);
+        }
         QVERIFY(QDir().mkpath(path("empty-home")));
         QCOMPARE(::chmod(QFile::encodeName(data).constData(), mode_t(dataMode)), 0);
         QCOMPARE(::chmod(QFile::encodeName(data + "/quorvanta").constData(), mode_t(quorvantaMode)),
