@@ -218,12 +218,15 @@ grep -q '^language_code=en' "$appdata/quorvanta/quorvanta.ini" ||
     fail "English was not stored in %APPDATA%\\quorvanta\\quorvanta.ini"
 
 step "choosing Cable for the spoken cues"
-# The header's buttons sit at the right of the app bar, below the window's title bar.
-window_x=10
-header_y=$((10 + 30 + 28))
-xdotool mousemove $((window_x + 1280 - 40)) "$header_y" click 1
+# The home screen's header has two icon buttons at its right: the meeting (a camera) and the
+# settings (a gear), 82 and 29 pixels from the right edge, 24 below the top.
+read -r client_x client_y client_width _ <<<"$(window_tool client quorvanta)"
+header_y=$((client_y + 24))
+meeting_x=$((client_x + client_width - 82))
+settings_x=$((client_x + client_width - 29))
+xdotool mousemove "$settings_x" "$header_y" click 1
 sleep 1.5
-click_text 4-settings Cue sound output
+click_text 4-settings sound output
 click_text 5-cue-output Cable
 shot 6-cable-chosen
 key Escape
@@ -250,7 +253,7 @@ state=$public/quorvanta_vcam_state_v2.bin
 step "sending the timer into a meeting"
 key Return
 expect_text 10-list Wine check
-xdotool mousemove $((window_x + 1280 - 90)) "$header_y" click 1
+xdotool mousemove "$meeting_x" "$header_y" click 1
 sleep 1.5
 shot 11-join
 xdotool type --delay 50 abc-defg-hij
@@ -270,8 +273,10 @@ grep -Eiq -- '--user-data-dir="?C:[\\/]users[\\/][^\\/]+[\\/]AppData[\\/]Local[\
 
 step "closing the window"
 window_tool close quorvanta || fail "could not close the window"
+# The meeting window is taken out first: a browser that ignores the request to end is ended
+# after 5 s.
 code=
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     if ! kill -0 "$app" 2>/dev/null; then
         wait "$app" && code=0 || code=$?
         break

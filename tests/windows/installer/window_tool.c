@@ -7,6 +7,8 @@
 // them, which the desktop window manager reports (DWMWA_EXTENDED_FRAME_BOUNDS). Where it does not
 // (Wine), the same is the window's rectangle less the sizing border at the left, right and
 // bottom, as the system metrics give it.
+//   window_tool client TITLE  prints its client area (the program's own drawing) on the screen
+//                             as "x y width height"
 //   window_tool close TITLE   asks that window to close, as its close button does (WM_CLOSE)
 #include <stdio.h>
 #include <wchar.h>
@@ -17,7 +19,7 @@
 int wmain(int argc, wchar_t **argv)
 {
     if (argc != 3) {
-        fputs("usage: window_tool rect|close TITLE\n", stderr);
+        fputs("usage: window_tool rect|client|close TITLE\n", stderr);
         return 2;
     }
     HWND window = FindWindowW(NULL, argv[2]);
@@ -39,6 +41,15 @@ int wmain(int argc, wchar_t **argv)
         }
         printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
                rect.bottom - rect.top);
+        return 0;
+    }
+    if (wcscmp(argv[1], L"client") == 0) {
+        RECT client;
+        POINT origin = {0, 0};
+        if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin)) {
+            return 1;
+        }
+        printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
         return 0;
     }
     if (wcscmp(argv[1], L"close") == 0) {
