@@ -209,7 +209,8 @@ build() {
     local mixed=$cache/src/mingw-mixed-case
     mkdir -p "$mixed"
     local inc=/usr/$triplet/include lib=/usr/$triplet/lib
-    for h in Dbt.h Functiondiscoverykeys_devpkey.h InitGuid.h Mferror.h Mfreadwrite.h Wmcodecdsp.h; do
+    for h in Dbt.h Functiondiscoverykeys_devpkey.h InitGuid.h Mferror.h Mfidl.h Mfreadwrite.h \
+        Wmcodecdsp.h; do
         ln -sf "$inc/${h,,}" "$mixed/$h"
     done
     local wmf=()
