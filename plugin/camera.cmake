@@ -36,6 +36,12 @@ if(WIN32)
     target_compile_definitions(quorvanta_media_source PRIVATE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
     target_link_libraries(quorvanta_media_source PRIVATE
         quorvanta_camera_picture mfplat mfuuid ole32 advapi32 uuid)
+    # quorvanta_media_source.dll, as the class registration names it; the camera service loads
+    # it without any runtime DLL of the compiler's.
+    set_target_properties(quorvanta_media_source PROPERTIES PREFIX "")
+    if(MINGW)
+        target_link_options(quorvanta_media_source PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
     return()
 endif()
 

@@ -19,8 +19,13 @@ public:
         : QObject(&window)
         , m_window(&window)
     {
-        // winId() creates the native window if needed, so the theme is set before it is shown.
-        applySystemTitleBarTheme(window.winId());
+        // The native window is created now, so the theme is set before it is shown. Qt's winId()
+        // does not survive a native window that could not be created (seen under Wine), so the
+        // handle is checked first; the window then keeps the default title bar.
+        window.create();
+        if (window.handle()) {
+            applySystemTitleBarTheme(window.winId());
+        }
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
