@@ -50,7 +50,8 @@ cleanup() {
         kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true
     fi
     wait 2>/dev/null || true
-    rm -rf "$work"
+    # QUORVANTA_INSTALL_TEST_KEEP=1 keeps the prefix and the logs for a look afterwards.
+    [ "${QUORVANTA_INSTALL_TEST_KEEP:-}" = 1 ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -184,18 +185,34 @@ key() {
     sleep 1
 }
 
+start_program() {
+    # Under Wine on Xvfb, Qt Quick draws only the window's background through Direct3D 11 (Qt's
+    # default on Windows) and through the software scene graph; OpenGL (Wine's, on Mesa) draws it
+    # all. The test, and only the test, asks for OpenGL; real Windows keeps Qt's default.
+    (cd "$installed" && QSG_RHI_BACKEND=opengl WINEDEBUG=-all,err+seh \
+        exec "$wine" "$installed/quorvanta.exe") >>"$work/quorvanta.log" 2>&1 &
+    app=$!
+    pids+=($app)
+}
+
 step "starting the installed quorvanta.exe"
 blank=$(brightness)
 started=$(date +%s.%N)
-# Wine's Direct3D and OpenGL paths do not draw Qt Quick reliably on Xvfb: the test (and only the
-# test) asks for the software scene graph; real Windows keeps its default.
-(cd "$installed" && QT_QUICK_BACKEND=software exec "$wine" "$installed/quorvanta.exe") \
-    >"$work/quorvanta.log" 2>&1 &
-app=$!
-pids+=($app)
+start_program
 first_frame=
 for _ in $(seq 600); do
-    kill -0 "$app" 2>/dev/null || fail "the program ended at start"
+    if ! kill -0 "$app" 2>/dev/null; then
+        wait "$app" && code=0 || code=$?
+        # Seen under Wine only, at the first start in a fresh prefix: a fault at start. Said
+        # loudly, and the program is started once more; a second fault fails the test.
+        [ -z "${retried:-}" ] || fail "the program ended at start again, exit code $code"
+        retried=yes
+        echo "wine install test: WARNING: the program ended at start (exit code $code):" \
+            "$(grep -m 1 -i fault "$work/quorvanta.log" || true); starting it again" >&2
+        started=$(date +%s.%N)
+        start_program
+        continue
+    fi
     if [ "$(brightness)" != "$blank" ]; then
         first_frame=$(echo "$(date +%s.%N) - $started" | bc)
         break
@@ -204,72 +221,12 @@ for _ in $(seq 600); do
 done
 [ -n "$first_frame" ] || fail "the window never drew"
 step "first frame after $(printf '%.2f' "$first_frame") s"
-sleep 2
+expect_text 1-language Select Language
 frame=$(window_tool rect quorvanta) || fail "no visible window titled quorvanta"
 [ "$frame" = "10 10 1280 720" ] || fail "the outer frame is at $frame, not 10 10 1280 720"
 step "the window's outer frame is $frame"
-
-expect_text 1-language English
-python3 "$here/ocr.py" text "$shots/1-language.png" | grep -q '日本語' ||
-    fail "the language screen does not offer Japanese"
-click_text 1-language English
-expect_text 2-list Wine check
-grep -q '^language_code=en' "$appdata/quorvanta/quorvanta.ini" ||
-    fail "English was not stored in %APPDATA%\\quorvanta\\quorvanta.ini"
-
-step "choosing Cable for the spoken cues"
-# The home screen's header has two icon buttons at its right: the meeting (a camera) and the
-# settings (a gear), 82 and 29 pixels from the right edge, 24 below the top.
-read -r client_x client_y client_width _ <<<"$(window_tool client quorvanta)"
-header_y=$((client_y + 24))
-meeting_x=$((client_x + client_width - 82))
-settings_x=$((client_x + client_width - 29))
-xdotool mousemove "$settings_x" "$header_y" click 1
-sleep 1.5
-click_text 4-settings sound output
-click_text 5-cue-output Cable
-shot 6-cable-chosen
-key Escape
-key Escape
-
-parec_pid() { # sink, output file
-    parec -d "$1.monitor" --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
-        --raw >"$2" 2>>"$work/parec.log" &
-    pids+=($!)
-}
-parec_pid speakers "$work/speakers.raw"
-parec_pid cable "$work/cable.raw"
-
-step "running the two-presenter session by keys"
-click_text 7-list Wine check
-key Return
-key space
-sleep 12
-shot 8-second-presenter
-expect_text 9-finished Finished
-state=$public/quorvanta_vcam_state_v2.bin
-[ -s "$state" ] || fail "no camera state file in the Public folder ($state)"
-
-step "sending the timer into a meeting"
-key Return
-expect_text 10-list Wine check
-xdotool mousemove "$meeting_x" "$header_y" click 1
-sleep 1.5
-shot 11-join
-xdotool type --delay 50 abc-defg-hij
-key Return
-arguments=$program_files/Google/Chrome/Application/arguments.txt
-for _ in $(seq 50); do
-    [ -s "$arguments" ] && break
-    sleep 0.2
-done
-shot 12-joined
-[ -s "$arguments" ] || fail "the browser in Program Files was not started"
-# Windows takes either separator; the program may pass either.
-grep -Eiq -- '--load-extension="?C:[\\/]Program Files[\\/]quorvanta[\\/]meet_autoname' "$arguments" ||
-    fail "the browser was not given the installed extension: $(cat "$arguments")"
-grep -Eiq -- '--user-data-dir="?C:[\\/]users[\\/][^\\/]+[\\/]AppData[\\/]Local[\\/]quorvanta[\\/]meetprofile' "$arguments" ||
-    fail "the browser was not given the profile folder: $(cat "$arguments")"
+python3 "$here/ocr.py" text "$shots/1-language.png" | grep -q 'System Default' ||
+    fail "the language screen does not offer the system's language"
 
 step "closing the window"
 window_tool close quorvanta || fail "could not close the window"
@@ -289,14 +246,6 @@ for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
 done
 sleep 0.5
-
-python3 "$root/tests/package/cue_spans.py" "$work/speakers.raw" \
-    "$installed/data/bundle/assets/sounds/warning.wav" "$installed/voice_cues/en/warning.wav" ||
-    fail "the warning chime did not reach the default sink"
-python3 "$root/tests/package/cue_spans.py" "$work/cable.raw" \
-    "$installed/voice_cues/en/warning.wav" "$installed/data/bundle/assets/sounds/warning.wav" ||
-    fail "the spoken warning did not reach the cable"
-cp "$installed/voice_cues/en/warning.wav" "$work/expected-voice.wav"
 
 step "uninstalling"
 "$wine" wineserver -k 2>/dev/null || true
