@@ -31,8 +31,10 @@ std::u16string truncateUtf16(std::u16string_view text, std::size_t maxUnits);
 /// The state file's path on this platform, worked out from the environment on every call.
 std::filesystem::path stateFilePath();
 
-/// Rewrites the file in place (created or truncated, then one write, no flush), letting other
-/// processes keep it open. True only when every byte was written.
+/// Writes one record to the file, letting other processes keep it open; no flush. On Linux the
+/// file is opened, truncated and written each time; on Windows it stays open for the next
+/// record, which is written in place in an order that lets readers tell a record being written
+/// from a whole one (its two sequence copies differ). True only when every byte was written.
 bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes);
 
 } // namespace quorvanta_win

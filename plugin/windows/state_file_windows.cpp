@@ -13,7 +13,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace quorvanta_win {
@@ -99,14 +101,28 @@ std::filesystem::path stateFilePath()
     return std::filesystem::path(path);
 }
 
-bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+namespace {
+
+/// Writes `bytes` at `offset` of a file opened for synchronous access.
+bool writeAt(HANDLE file, std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at) &&
+           written == bytes.size();
+}
+
+/// Opens the state file for writing and checks it, as the first write to a path does.
+HandlePtr openStateFile(const std::filesystem::path &path)
 {
     const std::unique_ptr<BYTE[]> user = currentUserSid();
     if (!user)
-        return false;
+        return nullptr;
     const auto descriptor = ownerOnlyDescriptor(user.get());
     if (!descriptor)
-        return false;
+        return nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
     // Readers share reading and writing, so both ends may hold the file open at once. Opened
     // rather than created-always: a file found there is checked before anything is truncated.
@@ -115,12 +131,12 @@ bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint
                              FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (raw == INVALID_HANDLE_VALUE)
-        return false;
+        return nullptr;
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-    const HandlePtr file(raw);
+    HandlePtr file(raw);
     if (existed) {
         if (!ours(file.get(), user.get()))
-            return false;
+            return nullptr;
         // A file of ours from before it was made owner-only gets the same protection.
         BOOL present = FALSE;
         BOOL defaulted = FALSE;
@@ -130,14 +146,64 @@ bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint
              SetSecurityInfo(file.get(), SE_FILE_OBJECT,
                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                              nullptr, nullptr, dacl, nullptr) != ERROR_SUCCESS))
-            return false;
+            return nullptr;
+        // Whatever it held goes: a reader sees a short file, and keeps its picture, until the
+        // first record is whole.
         if (!SetEndOfFile(file.get()))
-            return false;
+            return nullptr;
     }
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    return ok && written == bytes.size();
+    return file;
+}
+
+/// The file the latest records went to, kept open between calls: opening it, reading its owner
+/// and closing it again cost far more than the write itself. Calls come from the plug-in's
+/// thread, the lock only keeps a second plug-in in the same process safe.
+struct OpenStateFile {
+    std::mutex lock;
+    std::filesystem::path path;
+    HandlePtr file;
+};
+
+OpenStateFile &openStateFileCache()
+{
+    static OpenStateFile cache;
+    return cache;
+}
+
+/// A record rewritten in place, in an order that a reader can always tell apart from a whole
+/// record: the closing copy of the sequence number first, then the body, then the opening copy,
+/// each by a write of its own. A reader that finds the two copies equal read either the old
+/// record or the new one, never a mixture.
+bool rewriteInPlace(HANDLE file, std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t head = 12; // magic, version, sequence
+    constexpr std::size_t tail = 4;  // the sequence again
+    if (bytes.size() <= head + tail)
+        return writeAt(file, 0, bytes);
+    return writeAt(file, bytes.size() - tail, bytes.last(tail)) &&
+           writeAt(file, head, bytes.subspan(head, bytes.size() - head - tail)) &&
+           writeAt(file, 0, bytes.first(head));
+}
+
+} // namespace
+
+bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+{
+    OpenStateFile &cache = openStateFileCache();
+    const std::lock_guard guard(cache.lock);
+    if (cache.file && cache.path == path) {
+        if (rewriteInPlace(cache.file.get(), bytes))
+            return true;
+        // A write that failed (a full or vanished volume) is tried once more on a fresh handle.
+    }
+    cache.file.reset();
+    cache.path.clear();
+    HandlePtr file = openStateFile(path);
+    if (!file || !writeAt(file.get(), 0, bytes))
+        return false;
+    cache.file = std::move(file);
+    cache.path = path;
+    return true;
 }
 
 } // namespace quorvanta_win

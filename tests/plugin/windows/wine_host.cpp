@@ -13,6 +13,11 @@
 //   setenv NAME VALUE / unsetenv NAME                                 -> ok
 //   sleep MILLISECONDS                                                -> ok
 //   bench-update-state ROUNDS     updateState round trips             -> median and p90 in us
+//   read-while-writing ROUNDS FILE  ROUNDS updateState calls while another thread reads FILE
+//                                 (the state file) as the camera does  -> "whole N partial N
+//                                 mixed N": records read whole, reads that caught a write in
+//                                 progress (told apart by the record), records that mix two
+//                                 writes yet look whole (the fault)
 //   probe-loopback                what the system answers to a loopback capture of the default
 //                                 output, step by step              -> the status of each step
 //   quit
@@ -32,11 +37,14 @@
 #include <mmdeviceapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quorvanta::embedding;
@@ -274,6 +282,64 @@ public:
         return out.str();
     }
 
+    std::string readWhileWriting(int rounds, const std::wstring &file)
+    {
+        std::atomic<bool> done{false};
+        long whole = 0, partial = 0, mixed = 0;
+        std::thread reader([&] {
+            HANDLE h = INVALID_HANDLE_VALUE;
+            while (!done.load()) {
+                if (h == INVALID_HANDLE_VALUE) {
+                    h = CreateFileW(file.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    continue;
+                }
+                std::uint8_t record[1309];
+                OVERLAPPED at{};
+                DWORD got = 0;
+                if (!ReadFile(h, record, sizeof record, &got, &at) || got != 1308 ||
+                    std::memcmp(record + 8, record + 1304, 4) != 0) {
+                    ++partial;
+                    continue;
+                }
+                // Every text unit of a record is the digit of its remaining seconds.
+                std::uint32_t remaining = 0;
+                std::memcpy(&remaining, record + 12, 4);
+                const unsigned digit = '0' + remaining % 10;
+                bool same = true;
+                for (std::size_t i = 24; i < 1304; i += 2)
+                    same = same && (record[i] == 0 || record[i] == digit) && record[i + 1] == 0;
+                ++(same ? whole : mixed);
+            }
+            if (h != INVALID_HANDLE_VALUE)
+                CloseHandle(h);
+        });
+        std::string failure;
+        for (int i = 0; i < rounds && failure.empty(); ++i) {
+            const std::string digits = std::to_string(i % 10);
+            std::string phase, summary;
+            for (int k = 0; k < 63; ++k)
+                phase += digits;
+            for (int k = 0; k < 511; ++k)
+                summary += digits;
+            const Value args(ValueMap{{"remainingSec", std::int32_t(i)},
+                                      {"phase", phase},
+                                      {"round", phase},
+                                      {"summary", summary}});
+            const MethodReply reply =
+                callMethod(m_messenger, m_queue, "quorvanta_win", "updateState", args);
+            if (reply.kind != MethodReply::Kind::success || reply.result != Value(true))
+                failure = "failed\tupdateState did not reply true";
+        }
+        done = true;
+        reader.join();
+        if (!failure.empty())
+            return failure;
+        return "whole\t" + std::to_string(whole) + "\tpartial\t" + std::to_string(partial) +
+               "\tmixed\t" + std::to_string(mixed);
+    }
+
 private:
     std::wstring m_dll;
     HMODULE m_module = nullptr;
@@ -358,6 +424,8 @@ std::string handle(Host &host, const std::vector<std::string> &f)
     }
     if (command == "probe-loopback")
         return probeLoopback();
+    if (command == "read-while-writing" && f.size() == 3)
+        return host.readWhileWriting(std::max(1, std::atoi(f[1].c_str())), wide(f[2]));
     if (command == "bench-update-state" && f.size() == 2)
         return host.benchUpdateState(std::max(1, std::atoi(f[1].c_str())));
     return "failed\tunknown command";

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -188,6 +189,28 @@ TEST_F(WinePlugin, StateFileInThePublicFolder)
     EXPECT_EQ(call("updateState", "b:running=1"), "success\ttrue");
     EXPECT_EQ(readFile(folder / "quorvanta_vcam_state_v2.bin"),
               ExpectedRecord(5, 0, 0.0f, 1, u"", u"", u"").bytes);
+    ASSERT_EQ(command("unsetenv\tPUBLIC"), "ok");
+}
+
+TEST_F(WinePlugin, StateFileIsNeverReadTorn)
+{
+    // The file stays open and each record is rewritten in place while the camera reads it.
+    const fs::path folder = s_root / "public-torn";
+    fs::create_directories(folder);
+    ASSERT_EQ(command("setenv\tPUBLIC\t" + WineSession::windowsPath(folder)), "ok");
+    const std::string answer =
+        command("read-while-writing\t3000\t" + WineSession::windowsPath(folder) +
+                "\\quorvanta_vcam_state_v2.bin");
+    RecordProperty("readWhileWriting", answer);
+    long whole = 0, partial = 0, mixed = -1;
+    ASSERT_EQ(std::sscanf(answer.c_str(), "whole\t%ld\tpartial\t%ld\tmixed\t%ld", &whole, &partial,
+                          &mixed),
+              3)
+        << answer;
+    EXPECT_EQ(mixed, 0) << answer;
+    EXPECT_GT(whole, 0) << answer;
+    // Still one record long, the last one.
+    EXPECT_EQ(fs::file_size(folder / "quorvanta_vcam_state_v2.bin"), 1308u);
     ASSERT_EQ(command("unsetenv\tPUBLIC"), "ok");
 }
 
