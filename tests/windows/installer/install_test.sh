@@ -13,7 +13,8 @@
 #     1280 x 720; the language screen shows, English is chosen with a click;
 #   - Settings, "Cue sound output" lists Cable, which is chosen;
 #   - a stored two-presenter configuration runs a session by keys: the warning chimes reach the
-#     speakers, the spoken warnings the cable; the camera's state file appears in the Public folder;
+#     speakers, the spoken warnings the cable (Wine has no virtual camera service, so the
+#     camera stays off: its own check runs the media source under Wine);
 #   - the meeting window starts the browser found in Program Files (a stand-in chrome.exe) with
 #     the installed extension;
 #   - the program ends with exit code 0 when its window is closed; the settings are in
@@ -63,6 +64,7 @@ fail() {
     exit 1
 }
 step() { echo "wine install test: $*"; }
+since() { awk -v from="$1" -v to="$(date +%s.%N)" 'BEGIN { printf "%.3f\n", to - from }'; }
 windows_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 reg_query() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
 
@@ -99,7 +101,7 @@ fi
 step "installing $(basename "$msi") silently"
 started=$(date +%s.%N)
 msi_install "$msi" "$work/msiexec.log" || fail "msiexec /i failed"
-step "installed in $(printf '%.1f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+step "installed in $(since "$started" | xargs printf '%.1f') s"
 version=$(basename "$msi" | sed -E 's/^quorvanta-(.*)-x64\.msi$/\1/')
 entries=$(reg_query "$uninstall_key" /s | grep -c 'DisplayName *REG_SZ *quorvanta$' || true)
 [ "$entries" = 1 ] || fail "expected one Apps entry for quorvanta, found $entries"
@@ -214,7 +216,7 @@ for _ in $(seq 600); do
         continue
     fi
     if [ "$(brightness)" != "$blank" ]; then
-        first_frame=$(echo "$(date +%s.%N) - $started" | bc)
+        first_frame=$(since "$started")
         break
     fi
     sleep 0.05
@@ -222,11 +224,96 @@ done
 [ -n "$first_frame" ] || fail "the window never drew"
 step "first frame after $(printf '%.2f' "$first_frame") s"
 expect_text 1-language Select Language
-frame=$(window_tool rect quorvanta) || fail "no visible window titled quorvanta"
+# The frame is placed once the window system reports its margins: wait for it to settle.
+frame=
+for _ in $(seq 50); do
+    frame=$(window_tool rect quorvanta) && [ "$frame" = "10 10 1280 720" ] && break
+    sleep 0.2
+done
+[ -n "$frame" ] || fail "no visible window titled quorvanta; visible windows: $(window_tool list | tr '\n' '|')"
 [ "$frame" = "10 10 1280 720" ] || fail "the outer frame is at $frame, not 10 10 1280 720"
 step "the window's outer frame is $frame"
 python3 "$here/ocr.py" text "$shots/1-language.png" | grep -q 'System Default' ||
     fail "the language screen does not offer the system's language"
+
+# Clicks at a point of the window's client area (the program's own drawing).
+click() { # x y within the client area
+    local area cx cy cw ch
+    area=$(window_tool client quorvanta) && [ -n "$area" ] || fail "the window has no client area"
+    read -r cx cy cw ch <<<"$area"
+    xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
+    sleep 1.5
+}
+client_width() { window_tool client quorvanta | cut -d' ' -f3; }
+
+# The language choices are white on the theme's colour, which OCR reads poorly in Wine's
+# fonts: they are found below the title, whose place OCR gives.
+step "choosing English"
+title=$(python3 "$here/ocr.py" find "$shots/1-language.png" Select Language) ||
+    fail "the language screen's title moved"
+read -r title_x title_y <<<"$title"
+xdotool mousemove "$title_x" $((title_y + 67)) click 1
+sleep 1
+shot 2-english
+xdotool mousemove "$title_x" $((title_y + 258)) click 1
+sleep 1.5
+expect_text 3-list Wine check
+
+step "choosing the cable for the spoken cues"
+click $(($(client_width) - 29)) 24
+click_text 4-settings Cue sound output
+click_text 5-cue-output Cable
+shot 6-cable-chosen
+key Escape
+key Escape
+expect_text 7-list Wine check
+
+# The session: the configuration, "Go to Timer" (Enter) and Start (Space). Each 11-second appeal
+# sounds its warning chime (on the speakers) and says its warning (on the cable) at 10 s left.
+record() { # sink, output file
+    parec -d "$1.monitor" --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+        --raw >"$2" 2>>"$work/parec.log" &
+    pids+=($!)
+}
+record speakers "$work/speakers.raw"
+record cable "$work/cable.raw"
+step "running a two-presenter session by keys"
+click_text 8-summary Wine check
+key Return
+shot 9-timer
+key space
+sleep 3
+shot 10-running
+sleep 24
+shot 11-finished
+python3 "$root/tests/package/cue_spans.py" "$work/speakers.raw" \
+    "$installed/data/bundle/assets/sounds/warning.wav" "$installed/voice_cues/en/warning.wav" ||
+    fail "the warning chime did not reach the default output"
+python3 "$root/tests/package/cue_spans.py" "$work/cable.raw" \
+    "$installed/voice_cues/en/warning.wav" "$installed/data/bundle/assets/sounds/warning.wav" ||
+    fail "the spoken warning did not reach the cable"
+step "the chime reached the speakers and the spoken warning the cable"
+
+# The meeting window starts the browser found in Program Files with the installed extension.
+step "opening the meeting window"
+key Escape
+key Escape
+click $(($(client_width) - 82)) 24
+shot 12-join
+xdotool type --delay 50 abc-defg-hij
+key Return
+browser_arguments=$program_files/Google/Chrome/Application/arguments.txt
+for _ in $(seq 50); do
+    [ -s "$browser_arguments" ] && break
+    sleep 0.2
+done
+shot 13-joined
+[ -s "$browser_arguments" ] || fail "the meeting window's browser was not started"
+grep -q -- '--load-extension=C:\\Program Files\\quorvanta\\meet_autoname' "$browser_arguments" ||
+    fail "the browser was not given the installed extension: $(cat "$browser_arguments")"
+grep -q 'https://meet.google.com/abc-defg-hij' "$browser_arguments" ||
+    fail "the browser was not sent to the meeting: $(cat "$browser_arguments")"
+step "the meeting window runs the browser with the installed extension"
 
 step "closing the window"
 window_tool close quorvanta || fail "could not close the window"
@@ -242,6 +329,8 @@ for _ in $(seq 200); do
 done
 [ -n "$code" ] || fail "the program did not end when its window was closed"
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
+grep -q '^language_code=en' "$appdata/quorvanta/quorvanta.ini" ||
+    fail "the language chosen is not in %APPDATA%\\quorvanta\\quorvanta.ini"
 for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
 done
