@@ -269,7 +269,8 @@ void TimerScreen::onRecording(const RecordingCommand &command)
                                                               t.recordingNotificationTitle(),
                                                               t.recordingNotificationText()});
     } else if (const auto *set = std::get_if<NewSetCommand>(&command)) {
-        m_recordingService->newSet(set->appealerIndex);
+        m_recordingService->newSet(set->appealerIndex,
+                                   m_controller->config().presenterName(set->appealerIndex));
     } else if (std::holds_alternative<PauseCommand>(command)) {
         m_recordingService->pause();
     } else if (std::holds_alternative<ResumeCommand>(command)) {
