@@ -156,7 +156,7 @@ Page {
                 placeholderText: Localizations.current.pasteNamesPlaceholder
                 Accessible.name: placeholderText
                 selectByMouse: true
-                wrapMode: TextEdit.NoWrap
+                wrapMode: TextEdit.Wrap
                 Layout.fillWidth: true
                 Layout.minimumHeight: 72
             }
