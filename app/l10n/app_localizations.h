@@ -235,6 +235,35 @@ public:
     // Configuration edit screen: upper bounds of the number fields
     virtual QString enterIntegerAtMost(int maximum) const = 0;
 
+    Q_PROPERTY(QString runningOrderHeading READ runningOrderHeading CONSTANT)
+    Q_PROPERTY(QString runningOrderHint READ runningOrderHint CONSTANT)
+    Q_PROPERTY(QString addPresenter READ addPresenter CONSTANT)
+    Q_PROPERTY(QString pasteNamesPlaceholder READ pasteNamesPlaceholder CONSTANT)
+    Q_PROPERTY(QString addPastedNames READ addPastedNames CONSTANT)
+    Q_PROPERTY(QString movePresenterUp READ movePresenterUp CONSTANT)
+    Q_PROPERTY(QString movePresenterDown READ movePresenterDown CONSTANT)
+    Q_PROPERTY(QString removePresenter READ removePresenter CONSTANT)
+    Q_PROPERTY(QString clearPresenters READ clearPresenters CONSTANT)
+    Q_PROPERTY(QString tablesFollowNames READ tablesFollowNames CONSTANT)
+
+    // Running order: the edit form's list and the timer's presenter lines
+    virtual QString runningOrderHeading() const = 0;
+    virtual QString runningOrderHint() const = 0;
+    Q_INVOKABLE virtual QString presenterNameLabel(int number) const = 0;
+    virtual QString addPresenter() const = 0;
+    virtual QString pasteNamesPlaceholder() const = 0;
+    virtual QString addPastedNames() const = 0;
+    virtual QString movePresenterUp() const = 0;
+    virtual QString movePresenterDown() const = 0;
+    virtual QString removePresenter() const = 0;
+    virtual QString clearPresenters() const = 0;
+    virtual QString tablesFollowNames() const = 0;
+    Q_INVOKABLE virtual QString presentersLimited(int maximum) const = 0;
+    Q_INVOKABLE virtual QString presenterRound(const QString &name, int round,
+                                               int rounds) const = 0;
+    Q_INVOKABLE virtual QString nextPresenter(const QString &name) const = 0;
+    virtual QString readyPresenter() const = 0;
+
     // Update banner
     Q_PROPERTY(QString updateOpen READ updateOpen CONSTANT)
     Q_PROPERTY(QString updateClose READ updateClose CONSTANT)

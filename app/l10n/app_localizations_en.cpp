@@ -804,3 +804,79 @@ QString AppLocalizationsEn::recordingMark() const
 {
     return QStringLiteral("REC");
 }
+
+QString AppLocalizationsEn::runningOrderHeading() const
+{
+    return QStringLiteral("Running order (optional)");
+}
+
+QString AppLocalizationsEn::runningOrderHint() const
+{
+    return QStringLiteral("One name per presenter, in order. With names, the number of tables is "
+                          "the number of names.");
+}
+
+QString AppLocalizationsEn::presenterNameLabel(int number) const
+{
+    return QStringLiteral("Presenter %1").arg(number);
+}
+
+QString AppLocalizationsEn::addPresenter() const
+{
+    return QStringLiteral("Add name");
+}
+
+QString AppLocalizationsEn::pasteNamesPlaceholder() const
+{
+    return QStringLiteral("Paste or type names, one per line");
+}
+
+QString AppLocalizationsEn::addPastedNames() const
+{
+    return QStringLiteral("Add these names");
+}
+
+QString AppLocalizationsEn::movePresenterUp() const
+{
+    return QStringLiteral("Move up");
+}
+
+QString AppLocalizationsEn::movePresenterDown() const
+{
+    return QStringLiteral("Move down");
+}
+
+QString AppLocalizationsEn::removePresenter() const
+{
+    return QStringLiteral("Remove");
+}
+
+QString AppLocalizationsEn::clearPresenters() const
+{
+    return QStringLiteral("Remove all names");
+}
+
+QString AppLocalizationsEn::tablesFollowNames() const
+{
+    return QStringLiteral("Set by the running order");
+}
+
+QString AppLocalizationsEn::presentersLimited(int maximum) const
+{
+    return QStringLiteral("At most %1 names: the rest were not added.").arg(maximum);
+}
+
+QString AppLocalizationsEn::presenterRound(const QString &name, int round, int rounds) const
+{
+    return QStringLiteral("%1 \u00b7 %2/%3").arg(name).arg(round).arg(rounds);
+}
+
+QString AppLocalizationsEn::nextPresenter(const QString &name) const
+{
+    return QStringLiteral("Next: %1").arg(name);
+}
+
+QString AppLocalizationsEn::readyPresenter() const
+{
+    return QStringLiteral("Presenter");
+}

@@ -172,4 +172,21 @@ public:
     QString recordingNotificationTitle() const override;
     QString recordingNotificationText() const override;
     QString recordingMark() const override;
+
+    // Running order
+    QString runningOrderHeading() const override;
+    QString runningOrderHint() const override;
+    QString presenterNameLabel(int number) const override;
+    QString addPresenter() const override;
+    QString pasteNamesPlaceholder() const override;
+    QString addPastedNames() const override;
+    QString movePresenterUp() const override;
+    QString movePresenterDown() const override;
+    QString removePresenter() const override;
+    QString clearPresenters() const override;
+    QString tablesFollowNames() const override;
+    QString presentersLimited(int maximum) const override;
+    QString presenterRound(const QString &name, int round, int rounds) const override;
+    QString nextPresenter(const QString &name) const override;
+    QString readyPresenter() const override;
 };

@@ -804,3 +804,79 @@ QString AppLocalizationsJa::recordingMark() const
 {
     return QStringLiteral("REC");
 }
+
+QString AppLocalizationsJa::runningOrderHeading() const
+{
+    return QStringLiteral("発表順（任意）");
+}
+
+QString AppLocalizationsJa::runningOrderHint() const
+{
+    return QStringLiteral(
+        "発表者の名前を順番に入力します。名前を入れると、テーブル人数は名前の数になります。");
+}
+
+QString AppLocalizationsJa::presenterNameLabel(int number) const
+{
+    return QStringLiteral("発表者 %1").arg(number);
+}
+
+QString AppLocalizationsJa::addPresenter() const
+{
+    return QStringLiteral("名前を追加");
+}
+
+QString AppLocalizationsJa::pasteNamesPlaceholder() const
+{
+    return QStringLiteral("名前を1行に1名ずつ貼り付けまたは入力");
+}
+
+QString AppLocalizationsJa::addPastedNames() const
+{
+    return QStringLiteral("これらの名前を追加");
+}
+
+QString AppLocalizationsJa::movePresenterUp() const
+{
+    return QStringLiteral("上へ移動");
+}
+
+QString AppLocalizationsJa::movePresenterDown() const
+{
+    return QStringLiteral("下へ移動");
+}
+
+QString AppLocalizationsJa::removePresenter() const
+{
+    return QStringLiteral("削除");
+}
+
+QString AppLocalizationsJa::clearPresenters() const
+{
+    return QStringLiteral("すべての名前を削除");
+}
+
+QString AppLocalizationsJa::tablesFollowNames() const
+{
+    return QStringLiteral("発表順の人数で決まります");
+}
+
+QString AppLocalizationsJa::presentersLimited(int maximum) const
+{
+    return QStringLiteral("名前は%1名までです。残りは追加されませんでした。").arg(maximum);
+}
+
+QString AppLocalizationsJa::presenterRound(const QString &name, int round, int rounds) const
+{
+    return QStringLiteral("%1 \u00b7 %2/%3").arg(name).arg(round).arg(rounds);
+}
+
+QString AppLocalizationsJa::nextPresenter(const QString &name) const
+{
+    return QStringLiteral("次は %1").arg(name);
+}
+
+QString AppLocalizationsJa::readyPresenter() const
+{
+    return QStringLiteral("発表者");
+}

@@ -49,7 +49,7 @@ PhaseEntry PhaseSequence::at(qint64 index) const
         return {AppealPhase{round, m_tables}, m_appealSec};
     }
     if (offset == m_roundLength) {
-        return {BufferPhase{}, m_bufferSec};
+        return {BufferPhase{round + 1}, m_bufferSec};
     }
     const qint64 question = offset - 1;
     if (m_mode == QuestionMode::shared) {

@@ -1,6 +1,7 @@
 #include "recording_repository.h"
 
 #include "logging.h"
+#include "services/session_index.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,16 @@ std::optional<RecordingSession> RecordingRepository::sessionOf(const QString &fo
     }
     std::sort(items.begin(), items.end(),
               [](const RecordingItem &a, const RecordingItem &b) { return a.name < b.name; });
+    if (const auto index = SessionIndex::read(folder)) {
+        for (RecordingItem &item : items) {
+            // The last entry of a file wins: a file started twice keeps its latest name.
+            for (const SessionIndexEntry &entry : *index) {
+                if (entry.file == item.name) {
+                    item.presenter = entry.presenter;
+                }
+            }
+        }
+    }
     return RecordingSession{info.absoluteFilePath(), info.fileName(), items};
 }
 
@@ -137,8 +148,16 @@ Outcome<void, RecordingDeleteError> RecordingRepository::deleteItem(const Record
     if (samePath(parent, m_root()) || !QFileInfo(parent).isDir()) {
         return Outcome<void, RecordingDeleteError>::success();
     }
-    // Hidden files count: a file manager's ".directory" keeps the folder, and that is fine.
+    // Hidden files count: a file manager's ".directory" keeps the folder, and that is fine. The
+    // session's index goes with the last recording: it names nothing any more.
     const QDir folder(parent);
+    const QString index = folder.filePath(QString(SessionIndex::fileName));
+    if (QFileInfo::exists(index) &&
+        folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) ==
+            QStringList{QString(SessionIndex::fileName)} &&
+        !QFile::remove(index)) {
+        qCWarning(lcRecording) << "cannot delete the session index" << index;
+    }
     if (!folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         qCInfo(lcRecording) << "keeping" << parent << "which still holds other files";
     } else if (!QDir().rmdir(parent)) {

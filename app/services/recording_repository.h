@@ -21,6 +21,8 @@ struct RecordingItem {
     QString remoteFile;
     /// Its size in bytes; 0 when there is none.
     qint64 remoteSize = 0;
+    /// The presenter the session's index names for the main file; empty when unknown.
+    QString presenter = {};
 
     bool hasRemote() const { return !remoteFile.isEmpty(); }
     /// The main file, then the remote track when there is one. Shown and deleted together.
@@ -51,9 +53,11 @@ struct RecordingDeleteError {
     friend bool operator==(const RecordingDeleteError &, const RecordingDeleteError &) = default;
 };
 
-/// The recorded sessions on disk, read fresh on every call: no index, nothing cached. Each
-/// folder directly under the recordings root is a session; its ".wav" files are items, and an
-/// ".m4a" file with a "_remote.wav" file of the same stem is one two-track item.
+/// The recorded sessions on disk, read fresh on every call, nothing cached. Each folder directly
+/// under the recordings root is a session; its ".wav" files are items, and an ".m4a" file with a
+/// "_remote.wav" file of the same stem is one two-track item. The files decide what is listed;
+/// the session's index (SessionIndex) only adds the presenters' names, so a missing or damaged
+/// index lists the same items without names.
 class RecordingRepository
 {
 public:

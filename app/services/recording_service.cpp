@@ -119,9 +119,21 @@ void RecordingService::startSession(const QString &name, const RecordingNotifica
     enqueue([this, name, notification] { return startSessionImpl(name, notification); });
 }
 
-void RecordingService::newSet(int index)
+void RecordingService::newSet(int index, const QString &presenter)
 {
-    enqueue([this, index] { return newSetImpl(index); });
+    enqueue([this, index, presenter] { return newSetImpl(index, presenter); });
+}
+
+QDateTime RecordingService::now() const
+{
+    return QDateTime::fromMSecsSinceEpoch(m_clock->nowMicros() / 1000).toLocalTime();
+}
+
+void RecordingService::writeIndex()
+{
+    if (!m_sessionFolder.isEmpty()) {
+        SessionIndex::write(m_sessionFolder, m_index);
+    }
 }
 
 void RecordingService::pause()
@@ -202,6 +214,7 @@ QCoro::Task<> RecordingService::startSessionImpl(QString name, RecordingNotifica
         co_return;
     }
     m_sessionFolder.clear();
+    m_index.clear();
     m_sessionName = sanitize(name);
     m_foreground.start(notification);
 
@@ -235,7 +248,7 @@ QCoro::Task<> RecordingService::startSessionImpl(QString name, RecordingNotifica
     qCInfo(lcRecording) << "recording session in" << m_sessionFolder;
 }
 
-QCoro::Task<> RecordingService::newSetImpl(int index)
+QCoro::Task<> RecordingService::newSetImpl(int index, QString presenter)
 {
     QPointer<RecordingService> self(this);
     if (m_sessionFolder.isEmpty()) {
@@ -272,6 +285,8 @@ QCoro::Task<> RecordingService::newSetImpl(int index)
         setState({false, m_state.paused, -1, QStringLiteral("record: ") + failure});
         co_return;
     }
+    m_index.append(SessionIndexEntry{QFileInfo(path).fileName(), presenter, now(), {}});
+    writeIndex();
     m_currentFile = CurrentFile{path, {}, false};
     m_currentFile->started.start();
     if (m_fileCheck.interval() > 0) {
@@ -303,6 +318,15 @@ QCoro::Task<> RecordingService::stopCurrentFile()
     const QString path = m_currentFile->path;
     m_currentFile.reset();
     m_fileCheck.stop();
+    // The set ends when the service stops it; the recorder's answer comes a moment later.
+    const QString fileName = QFileInfo(path).fileName();
+    const auto entry = std::find_if(m_index.rbegin(), m_index.rend(), [&](const auto &e) {
+        return e.file == fileName && !e.end.isValid();
+    });
+    if (entry != m_index.rend()) {
+        entry->end = now();
+        writeIndex();
+    }
     const auto stopped = co_await QuorvantaWin::stopRecording();
     if (!self) {
         co_return;
@@ -314,6 +338,9 @@ QCoro::Task<> RecordingService::stopCurrentFile()
     const RecordResult &r = stopped.value();
     if (!r.ok || !QFileInfo::exists(path)) {
         qCWarning(lcRecording) << "nothing recorded in" << path << "(recorder ok:" << r.ok << ")";
+        // No file, no entry: the index lists only what was recorded.
+        m_index.removeIf([&](const SessionIndexEntry &e) { return e.file == fileName; });
+        writeIndex();
         setState({false, m_state.paused, -1, recordFailedCode});
         co_return;
     }

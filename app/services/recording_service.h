@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/recording_foreground_service.h"
+#include "services/session_index.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -50,6 +51,10 @@ QString recordingsRootDir();
 ///   the file vanished, for example with its folder).
 ///
 /// Only a file this service started in the current session is judged, and only once.
+///
+/// Each session folder also gets an index (SessionIndex): every set file with its presenter and
+/// its start and end, rewritten whenever a file starts or ends. A failure to write it is logged
+/// and costs only the names.
 class RecordingService : public QObject
 {
     Q_OBJECT
@@ -66,7 +71,9 @@ public:
     const RecordingState &state() const { return m_state; }
 
     void startSession(const QString &name, const RecordingNotification &notification);
-    void newSet(int index);
+    /// Starts the file of presenter `index` (0-based); `presenter` names them in the session's
+    /// index when known.
+    void newSet(int index, const QString &presenter = {});
     void pause();
     void resume();
     void stopSession();
@@ -111,7 +118,9 @@ private:
     void enqueue(Job job);
     QCoro::Task<> drain();
     QCoro::Task<> startSessionImpl(QString name, RecordingNotification notification);
-    QCoro::Task<> newSetImpl(int index);
+    QCoro::Task<> newSetImpl(int index, QString presenter);
+    QDateTime now() const;
+    void writeIndex();
     QCoro::Task<> stopSessionImpl();
     QCoro::Task<> stopCurrentFile();
     QCoro::Task<> checkCurrentFile();
@@ -126,6 +135,7 @@ private:
     QString m_sessionName = QStringLiteral("session");
     QString m_sessionFolder;
     std::optional<CurrentFile> m_currentFile;
+    QList<SessionIndexEntry> m_index;
     std::deque<Job> m_jobs;
     bool m_draining = false;
     QTimer m_fileCheck;

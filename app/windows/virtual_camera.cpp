@@ -1,5 +1,6 @@
 #include "virtual_camera.h"
 
+#include "data/models/timer_config.h"
 #include "quorvanta_win/quorvanta_win.h"
 
 #include <QLoggingCategory>
@@ -150,9 +151,9 @@ QCoro::Task<> VirtualCamera::push(VCamMode mode, QString phase, bool idle, doubl
     if (!state().started) {
         co_return;
     }
-    const auto written =
-        co_await QuorvantaWin::updateState(vcamModeCode(mode), std::move(phase), remainingSec,
-                                           std::move(round), progress, std::move(summary));
+    const auto written = co_await QuorvantaWin::updateState(
+        vcamModeCode(mode), cutToUnits(phase, maxPhaseUnits), remainingSec,
+        cutToUnits(round, maxRoundUnits), progress, cutToUnits(summary, maxSummaryUnits));
     if (!written) {
         logFailure(QStringLiteral("仮想カメラの更新に失敗: ") % written.error().toString());
     } else if (written.value() == false) {

@@ -30,6 +30,12 @@ class VirtualCamera
 public:
     VirtualCamera() = delete;
 
+    /// The longest texts the camera's state file holds, in UTF-16 units. Longer texts are cut
+    /// here, whole characters only, rather than by the plug-in, which counts units.
+    static constexpr qsizetype maxPhaseUnits = 63;
+    static constexpr qsizetype maxRoundUnits = 63;
+    static constexpr qsizetype maxSummaryUnits = 511;
+
     /// Asks the plug-in whether a camera is available and, when it is, registers it and shows
     /// the idle display. Anything that goes wrong leaves the presenter silent for the run.
     static QCoro::Task<> startIfSupported();

@@ -1,6 +1,7 @@
 #include "data/models/timer_config.h"
 
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTest>
 
 class TestTimerConfig : public QObject
@@ -139,6 +140,13 @@ private Q_SLOTS:
         QTest::newRow("recordingEnabled as number")
             << ("{\"id\":\"x\",\"name\":\"n\",\"tableSize\":1,\"recordingEnabled\":1," + base + '}')
             << "recordingEnabled";
+        QTest::newRow("presenters as string")
+            << ("{\"id\":\"x\",\"name\":\"n\",\"tableSize\":1,\"presenters\":\"A\"," + base + '}')
+            << "presenters";
+        QTest::newRow("presenters holding a number")
+            << ("{\"id\":\"x\",\"name\":\"n\",\"tableSize\":2,\"presenters\":[\"A\",2]," + base +
+                '}')
+            << "presenters";
     }
 
     void rejectsWrongTypes()
@@ -148,6 +156,87 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!TimerConfig::fromJson(parse(json.constData()), &error));
         QVERIFY2(error.contains(key), qPrintable(error));
+    }
+
+    // A stored record, what it reads as, and what writing it back stores.
+    void storesRunningOrder_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QStringList>("presenters");
+        QTest::addColumn<QByteArray>("written");
+
+        const QByteArray head = "{\"id\":\"x\",\"name\":\"Pitch\",\"tableSize\":3,"
+                                "\"appealTimeSec\":60,\"questionMode\":\"SHARED\","
+                                "\"questionerCount\":2,\"timePerQuestionerSec\":30,"
+                                "\"questionerBufferTimeSec\":5,\"sharedQuestionTimeSec\":90,"
+                                "\"bufferTimeSec\":10,\"recordingEnabled\":false";
+        const QByteArray old = head + '}';
+        QTest::newRow("record without names, byte for byte") << old << QStringList() << old;
+        QTest::newRow("null names")
+            << QByteArray(head + ",\"presenters\":null}") << QStringList() << old;
+        QTest::newRow("no names left")
+            << QByteArray(head + ",\"presenters\":[\"  \",\"\"]}") << QStringList() << old;
+        const QByteArray named = head + ",\"presenters\":[\"Team Alpha\",\"チーム\\\"β\\\"\","
+                                        "\"\xf0\x9f\x9a\x80 Rocket\"]}";
+        QTest::newRow("names, byte for byte")
+            << named
+            << QStringList{QStringLiteral("Team Alpha"), QStringLiteral("チーム\"β\""),
+                           QStringLiteral("\U0001F680 Rocket")}
+            << named;
+        QTest::newRow("names read as kept")
+            << QByteArray(head + ",\"presenters\":[\" Team Alpha \",\"\",\"Beta\"]}")
+            << QStringList{QStringLiteral("Team Alpha"), QStringLiteral("Beta")}
+            << QByteArray(head + ",\"presenters\":[\"Team Alpha\",\"Beta\"]}");
+    }
+
+    void storesRunningOrder()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QStringList, presenters);
+        QFETCH(QByteArray, written);
+
+        QJsonParseError parseError;
+        const QJsonObject json = QJsonDocument::fromJson(stored, &parseError).object();
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+        const auto config = TimerConfig::fromJson(json);
+        QVERIFY(config);
+        QCOMPARE(config->presenters, presenters);
+        QCOMPARE(config->toCompactJson(), written);
+        QCOMPARE(TimerConfig::fromJson(config->toJson()), config);
+    }
+
+    void normalizesNames_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("kept");
+
+        const QString sixty(60, u'a');
+        // The 60th unit is the first half of a pair: the whole character goes.
+        const QString pairAt60 = QString(59, u'b') + QStringLiteral("\U0001F680");
+
+        QTest::newRow("trimmed, blanks dropped")
+            << QStringList{QStringLiteral("  Alpha\t"), QString(), QStringLiteral(" \n "),
+                           QStringLiteral("Beta")}
+            << QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        QTest::newRow("60 units kept") << QStringList{sixty} << QStringList{sixty};
+        QTest::newRow("cut to 60 units")
+            << QStringList{sixty + QStringLiteral("xyz")} << QStringList{sixty};
+        QTest::newRow("cut never splits a pair")
+            << QStringList{pairAt60} << QStringList{QString(59, u'b')};
+        QTest::newRow("cut then trimmed") << QStringList{QString(59, u'c') + QStringLiteral(" d")}
+                                          << QStringList{QString(59, u'c')};
+        QStringList many;
+        for (int i = 1; i <= 1002; ++i) {
+            many << QString::number(i);
+        }
+        QTest::newRow("at most the presenter limit") << many << many.first(1000);
+    }
+
+    void normalizesNames()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, kept);
+        QCOMPARE(TimerConfig::normalizePresenters(names), kept);
     }
 };
 

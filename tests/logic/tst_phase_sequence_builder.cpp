@@ -74,7 +74,7 @@ private Q_SLOTS:
             {QuestionIndividualPhase{0, 2, 1, 3}, 30},
             {QuestionerBufferPhase{2, 3}, 5},
             {QuestionIndividualPhase{0, 2, 2, 3}, 30},
-            {BufferPhase{}, 10},
+            {BufferPhase{1}, 10},
             {AppealPhase{1, 2}, 60},
             {QuestionIndividualPhase{1, 2, 0, 3}, 30},
             {QuestionerBufferPhase{1, 3}, 5},
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(phases.at(perRound - 2),
                  (PhaseEntry{QuestionIndividualPhase{0, 1'000'000'000, 999'999'999, 1'000'000'000},
                              30}));
-        QCOMPARE(phases.at(perRound - 1), (PhaseEntry{BufferPhase{}, 10}));
+        QCOMPARE(phases.at(perRound - 1), (PhaseEntry{BufferPhase{1}, 10}));
         QCOMPARE(phases.at(phases.size() - 2),
                  (PhaseEntry{QuestionIndividualPhase{999'999'999, 1'000'000'000, 999'999'999,
                                                      1'000'000'000},

@@ -140,6 +140,11 @@ private Q_SLOTS:
         QTest::newRow("files already gone still clear the folder")
             << QStringList{"s/a.wav"} << QStringList{"s/a.wav"} << false << QStringList();
         // A file manager's hidden ".directory": the folder cannot go, and that is no failure.
+        QTest::newRow("the last item takes the session's index along")
+            << QStringList{"s/a.wav", "s/session.json"} << QStringList() << false << QStringList();
+        QTest::newRow("the index stays with the other items")
+            << QStringList{"s/a.wav", "s/b.wav", "s/session.json"} << QStringList() << true
+            << QStringList{"s | b.wav (10)"};
         QTest::newRow("a hidden file keeps the folder")
             << QStringList{"s/a.wav", "s/.directory"} << QStringList() << true << QStringList();
     }
@@ -160,6 +165,57 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(root + "/s"), folderStays);
         QVERIFY(QFileInfo(root).isDir()); // the root itself is never removed
         QCOMPARE(describe(repository().listSessions()), listedAfter);
+    }
+
+    // The index adds names to the files and never decides which files are listed.
+    void namesFromTheSessionIndex_data()
+    {
+        QTest::addColumn<QByteArray>("index"); // empty: no index file
+        QTest::addColumn<QStringList>("presenters");
+
+        QTest::newRow("no index") << QByteArray() << QStringList{"", "", ""};
+        QTest::newRow("names")
+            << QByteArray(R"({"sets":[{"file":"P_set1_1900.wav","presenter":"Team Alpha",
+                "start":"2026-12-14T19:00:00+09:00","end":"2026-12-14T19:03:00+09:00"},
+                {"file":"P_set2_1903.wav","presenter":"<b>チーム</b>","start":null,"end":null},
+                {"file":"P_set3_1906.wav"}]})")
+            << QStringList{"Team Alpha", "<b>チーム</b>", ""};
+        QTest::newRow("an entry for a file that is gone")
+            << QByteArray(R"({"sets":[{"file":"P_set9_1999.wav","presenter":"Ghost"},
+                {"file":"P_set3_1906.wav","presenter":"Gamma"}]})")
+            << QStringList{"", "", "Gamma"};
+        QTest::newRow("unreadable entries are skipped")
+            << QByteArray(R"({"sets":[7,{"file":"P_set1_1900.wav","presenter":5},
+                {"presenter":"No file"},{"file":"P_set2_1903.wav","presenter":"Beta"}]})")
+            << QStringList{"", "Beta", ""};
+        QTest::newRow("not JSON") << QByteArray("{\"sets\":[{\"file\":") << QStringList{"", "", ""};
+        QTest::newRow("sets not a list")
+            << QByteArray(R"({"sets":{"file":"P_set1_1900.wav"}})") << QStringList{"", "", ""};
+        QTest::newRow("a list at the top") << QByteArray("[]") << QStringList{"", "", ""};
+        QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe{", 4) << QStringList{"", "", ""};
+    }
+
+    void namesFromTheSessionIndex()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QStringList, presenters);
+        makeTree(root, {"20261214_190000_P/P_set1_1900.wav", "20261214_190000_P/P_set2_1903.wav",
+                        "20261214_190000_P/P_set3_1906.wav"});
+        if (!index.isEmpty()) {
+            QFile file(root + "/20261214_190000_P/session.json");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(index);
+        }
+        const QList<RecordingSession> sessions = repository().listSessions();
+        // The same items whatever the index holds; the index itself is no item.
+        QCOMPARE(describe(sessions), (QStringList{"20261214_190000_P | P_set1_1900.wav (10)",
+                                                  "20261214_190000_P | P_set2_1903.wav (10)",
+                                                  "20261214_190000_P | P_set3_1906.wav (10)"}));
+        QStringList names;
+        for (const RecordingItem &item : sessions.first().items) {
+            names << item.presenter;
+        }
+        QCOMPARE(names, presenters);
     }
 
     void theFileBeingRecordedIsNotDeleted()

@@ -12,6 +12,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,9 +79,9 @@ class TestRecordingService : public QObject
         file.write(QByteArray(44, 0));
     }
 
-    void newSetWritten(int index)
+    void newSetWritten(int index, const QString &presenter = {})
     {
-        service->newSet(index);
+        service->newSet(index, presenter);
         settle();
         QVERIFY(service->state().recording);
         writeCurrentFile();
@@ -174,6 +177,55 @@ private Q_SLOTS:
         QCOMPARE(service->state(), RecordingState{});
         QVERIFY(service->sessionFolder().isEmpty());
         QVERIFY(errors.isEmpty());
+    }
+
+    // The session's index after a session on the fake clock: every set file with its presenter
+    // (when named) and when it started and ended; also readable while a set is being written.
+    void indexListsEverySet()
+    {
+        service->startSession("Pitch", {});
+        settle();
+        const QString folder = service->sessionFolder();
+        const QDateTime t0 = QDateTime(QDate(2026, 12, 14), QTime(19, 42, 5));
+
+        newSetWritten(0, QStringLiteral("Team Alpha"));
+        // Written as the set starts: a crash keeps the name.
+        auto index = SessionIndex::read(folder);
+        QVERIFY(index);
+        QCOMPARE(*index, (QList<SessionIndexEntry>{{"Pitch_set1_1942.wav", "Team Alpha", t0, {}}}));
+
+        clock->advanceMs(90'000);
+        newSetWritten(1, QStringLiteral("チーム \"β\""));
+        clock->advanceMs(60'000);
+        // A set whose file never appears leaves no entry behind.
+        service->newSet(2);
+        settle();
+        clock->advanceMs(30'000);
+        newSetWritten(3);
+        clock->advanceMs(15'500);
+        service->stopSession();
+        settle();
+
+        index = SessionIndex::read(folder);
+        QVERIFY(index);
+        const QList<SessionIndexEntry> expected{
+            {"Pitch_set1_1942.wav", "Team Alpha", t0, t0.addSecs(90)},
+            {"Pitch_set2_1943.wav", "チーム \"β\"", t0.addSecs(90), t0.addSecs(150)},
+            {"Pitch_set4_1945.wav", QString(), t0.addSecs(180), t0.addMSecs(195'500)},
+        };
+        QCOMPARE(*index, expected);
+        QCOMPARE(errors, QStringList{RecordingService::recordFailedCode});
+
+        // An unnamed set has no "presenter" key at all; times carry their offset from UTC.
+        QFile file(folder + "/session.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray sets = QJsonDocument::fromJson(file.readAll())["sets"].toArray();
+        QCOMPARE(sets.size(), 3);
+        QVERIFY(!sets.at(2).toObject().contains("presenter"));
+        const QString start = sets.at(0)["start"].toString();
+        QVERIFY2(start.endsWith('Z') || start.at(start.size() - 6) == '+' ||
+                     start.at(start.size() - 6) == '-',
+                 qPrintable(start));
     }
 
     void commandsFiredTogetherRunInOrder()

@@ -145,12 +145,14 @@ class TestRecordings : public QObject
         QVERIFY2(played, played ? "" : qPrintable(played.error().toString()));
     }
 
+    /// The set files of every session (each session's index beside them is no set).
     QStringList setFiles() const
     {
         const QString root = documents + "/recordings";
         QStringList files;
         for (const QString &session : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            for (const QString &file : QDir(root + '/' + session).entryList(QDir::Files)) {
+            for (const QString &file :
+                 QDir(root + '/' + session).entryList({QStringLiteral("*.wav")}, QDir::Files)) {
                 files << session + '/' + file;
             }
         }
@@ -203,8 +205,9 @@ private Q_SLOTS:
         QVERIFY(recordingsRootDir().startsWith(documents));
         service->startSession("Demo pitch", {});
         QList<double> wall;
+        const QStringList presenters{"Team Alpha", "チーム・ベータ"};
         for (int set = 0; set < 2; ++set) {
-            service->newSet(set);
+            service->newSet(set, presenters.at(set));
             settle();
             QElapsedTimer timer;
             timer.start();
@@ -224,6 +227,20 @@ private Q_SLOTS:
         const QString folder = files.first().section('/', 0, 0);
         QVERIFY2(QRegularExpression("^\\d{8}_\\d{6}_Demo_pitch$").match(folder).hasMatch(),
                  qPrintable(folder));
+        // The session's index names both files and their presenters; the listing shows them.
+        const auto index = SessionIndex::read(documents + "/recordings/" + folder);
+        QVERIFY(index);
+        QCOMPARE(index->size(), 2);
+        for (int set = 0; set < 2; ++set) {
+            QCOMPARE(index->at(set).file, files.at(set).section('/', 1));
+            QCOMPARE(index->at(set).presenter, presenters.at(set));
+            QVERIFY(index->at(set).end > index->at(set).start);
+        }
+        const QList<RecordingSession> listed =
+            RecordingRepository([this] { return documents + "/recordings"; }).listSessions();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().items.size(), 2);
+        QCOMPARE(listed.first().items.at(1).presenter, presenters.at(1));
         for (int set = 0; set < 2; ++set) {
             const QString name = files.at(set).section('/', 1);
             QVERIFY2(QRegularExpression(QString("^Demo_pitch_set%1_\\d{4}\\.wav$").arg(set + 1))

@@ -322,6 +322,12 @@ bool TestSupport::storeContains(const QString &text) const
 
 // Meeting recordings
 
+bool TestSupport::writeTextFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
 QString TestSupport::makeRecordings(const QStringList &entries)
 {
     const bool first = !m_recordingsDir;

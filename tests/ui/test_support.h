@@ -78,6 +78,8 @@ public:
     /// a temporary folder, replacing what an earlier call made; the first call (before the store
     /// is first read) points the recordings store at it. Returns the folder.
     Q_INVOKABLE QString makeRecordings(const QStringList &entries);
+    /// Writes `text` as UTF-8 to `path`, replacing the file; false when it cannot.
+    Q_INVOKABLE bool writeTextFile(const QString &path, const QString &text);
     /// The file the recordings store treats as being recorded now ("" for none).
     Q_INVOKABLE void setRecordingInUse(const QString &path);
     Q_INVOKABLE bool fileExists(const QString &path) const;

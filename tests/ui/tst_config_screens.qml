@@ -189,6 +189,104 @@ TestCase {
         compare(findChild(shown[0], "cardName").text, "Renamed")
     }
 
+    function presenterNames(form) {
+        const names = []
+        for (let i = 0; ; ++i) {
+            const row = findChild(form, "presenterRow" + i)
+            if (!row)
+                return names
+            names.push(findChild(row, "presenterField").text)
+        }
+    }
+
+    // A running order pasted, reordered, edited and saved; the number of tables follows it.
+    function test_runningOrder() {
+        Router.push("/edit/new")
+        let form = page()
+        fill(form, "nameField", "Demo Day")
+        const paste = findChild(form, "pasteArea")
+        paste.insert(0, "  Team Alpha \r\nTeam Beta\n\n   \nTeam Gamma\nTeam Delta\n")
+        mouseClick(findChild(form, "addPastedButton"))
+        waitForRendering(form) // the new rows are laid out before they are clicked
+        compare(paste.text, "")
+        compare(presenterNames(form), ["Team Alpha", "Team Beta", "Team Gamma", "Team Delta"])
+        const tables = findChild(form, "tablesField")
+        compare(tables.text, "4")
+        verify(tables.input.readOnly)
+
+        // Gamma up one place, Delta removed, Beta renamed by typing.
+        mouseClick(findChild(findChild(form, "presenterRow2"), "moveUpButton"))
+        mouseClick(findChild(findChild(form, "presenterRow3"), "removePresenterButton"))
+        waitForRendering(form)
+        const beta = findChild(findChild(form, "presenterRow2"), "presenterField")
+        beta.forceActiveFocus()
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_2)
+        compare(presenterNames(form), ["Team Alpha", "Team Gamma", "Team Beta2"])
+        compare(tables.text, "3")
+
+        // An empty row added and left empty is not stored.
+        mouseClick(findChild(form, "addPresenterButton"))
+        compare(presenterNames(form).length, 4)
+        compare(tables.text, "3")
+        mouseClick(findChild(form, "saveButton"))
+        tryCompare(Router, "currentLocation", "/")
+        const stored = JSON.parse(TestSupport.stored("configs_json"))
+        compare(stored.length, 1)
+        compare(stored[0].tableSize, 3)
+        compare(stored[0].presenters, ["Team Alpha", "Team Gamma", "Team Beta2"])
+
+        // Opened again, the list is there; emptied, the tables field is free again.
+        Router.push("/edit/" + stored[0].id)
+        form = page()
+        compare(presenterNames(form), ["Team Alpha", "Team Gamma", "Team Beta2"])
+        mouseClick(findChild(form, "clearPresentersButton"))
+        compare(presenterNames(form), [])
+        verify(!findChild(form, "tablesField").input.readOnly)
+        fill(form, "tablesField", "5")
+        mouseClick(findChild(form, "saveButton"))
+        tryCompare(Router, "currentLocation", "/")
+        const cleared = JSON.parse(TestSupport.stored("configs_json"))[0]
+        compare(cleared.tableSize, 5)
+        verify(!("presenters" in cleared))
+    }
+
+    function test_runningOrderLimit() {
+        Router.push("/edit/new")
+        const form = page()
+        const lines = []
+        for (let i = 1; i <= 1003; ++i)
+            lines.push("Presenter " + i)
+        screenOf(form).pastePresenters(lines.join("\n"))
+        compare(screenOf(form).presenters.count, 1000)
+        compare(findChild(form, "tablesField").text, "1000")
+        const notice = findChild(form, "presentersNotice")
+        verify(notice.visible)
+        compare(notice.text, "At most 1000 names: the rest were not added.")
+        TestSupport.setLanguage("ja")
+        compare(notice.text, "名前は1000名までです。残りは追加されませんでした。")
+        // Shortening the list takes the notice away.
+        screenOf(form).presenters.remove(0)
+        compare(notice.text, "")
+    }
+
+    function screenOf(form) {
+        return form.screen
+    }
+
+    // A configuration stored without names is written back exactly as it was.
+    function test_recordWithoutNamesKeptByteForByte() {
+        TestSupport.saveConfig("old", "Old", 1, 10)
+        const before = TestSupport.stored("configs_json")
+        verify(before.indexOf("presenters") < 0)
+        Router.push("/edit/old")
+        const form = page()
+        compare(presenterNames(form), [])
+        mouseClick(findChild(form, "saveButton"))
+        tryCompare(Router, "currentLocation", "/")
+        compare(TestSupport.stored("configs_json"), before)
+    }
+
     // Typed through the keyboard, as a user does: the text field's own signals reach the form.
     function type(form, objectName, keys) {
         const field = findChild(form, objectName)

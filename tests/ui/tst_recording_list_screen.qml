@@ -97,6 +97,38 @@ TestCase {
         compare(findChild(row(screen, 4), "sessionHeading").text, "20261210_080000_gone (1 files)")
     }
 
+    // The session's index names the presenters beside their files; a damaged one names no one
+    // and hides nothing.
+    function test_presenterNamesBesideTheFiles() {
+        verify(TestSupport.writeTextFile(folder + "/20261214_193005_Weekly_pitch/session.json",
+            JSON.stringify({ sets: [
+                { file: "Weekly_pitch_set1_1930.wav", presenter: "Team Alpha" },
+                { file: "Weekly_pitch_set2_1935.wav", presenter: "<i>チーム・ベータ</i>" },
+                { file: "Weekly_pitch_set3_1940.wav" }
+            ] })))
+        let screen = openScreen()
+        const names = ["Team Alpha", "<i>チーム・ベータ</i>", ""]
+        for (let i = 0; i < 3; ++i) {
+            const item = row(screen, i + 1)
+            const presenter = findChild(item, "itemPresenter")
+            compare(presenter.visible, names[i] !== "")
+            compare(presenter.text, names[i])
+            compare(presenter.textFormat, Text.PlainText)
+            compare(findChild(item, "itemName").text, "Weekly_pitch_set" + (i + 1) + "_19"
+                    + ["30", "35", "40"][i] + ".wav")
+        }
+        verify(!findChild(row(screen, 0), "itemPresenter").visible)
+
+        Router.go("/")
+        tryCompare(root.stack, "depth", 1)
+        verify(TestSupport.writeTextFile(folder + "/20261214_193005_Weekly_pitch/session.json",
+                                         "{\"sets\":[{\"file\":"))
+        screen = openScreen()
+        tryCompare(findChild(screen, "recordingList"), "count", 5)
+        for (let i = 1; i <= 3; ++i)
+            verify(!findChild(row(screen, i), "itemPresenter").visible)
+    }
+
     function test_japaneseTexts() {
         TestSupport.setLanguage("ja")
         const screen = openScreen()

@@ -58,6 +58,21 @@ const TimerConfig config{.id = QStringLiteral("cam"),
                          .bufferTimeSec = 0,
                          .recordingEnabled = false};
 
+// The texts of one key in every distinct update, in order.
+QStringList texts(const std::vector<Value> &states, std::string_view key)
+{
+    QStringList seen;
+    for (const Value &state : states) {
+        const Value *value = state.find(key);
+        const std::string *text = value ? value->getIf<std::string>() : nullptr;
+        const QString line = text ? QString::fromStdString(*text) : QString();
+        if (seen.isEmpty() || seen.last() != line) {
+            seen << line;
+        }
+    }
+    return seen;
+}
+
 } // namespace
 
 class TestTimerCamera : public QObject
@@ -153,6 +168,53 @@ private Q_SLOTS:
             stateMap(0, "Waiting to start"),
         };
         QCOMPARE(states, expected);
+    }
+
+    // A running order on the camera: the summary, the rounds and the pause before each
+    // presenter name them, cut to what the state file holds without splitting a character.
+    void namesPresentersOnTheCamera()
+    {
+        // 59 units of name and one character outside the basic plane: 61 units.
+        const QString longName = QString(59, u'L') + QStringLiteral("\U0001F680");
+        TimerConfig named = config;
+        named.id = QStringLiteral("named");
+        named.tableSize = 2;
+        named.appealTimeSec = 1;
+        named.questionMode = QuestionMode::none;
+        named.bufferTimeSec = 1;
+        named.presenters = {QStringLiteral("Team Alpha"), longName};
+        QCOMPARE(QCoro::waitFor(container->read(configRepositoryProvider)->save(named)),
+                 PreferencesStore::WriteStatus::ok);
+
+        startCamera(true);
+        {
+            TimerScreen screen;
+            screen.setConfigId(QStringLiteral("named"));
+            deliver();
+            screen.goToTimer();
+            QCOMPARE(screen.roundText(), QStringLiteral("Team Alpha \u00b7 1/2"));
+            screen.startTimer();
+            deliver();
+            while (screen.view() == TimerScreen::Running) {
+                clock->tick(100);
+                deliver();
+            }
+        }
+        deliver();
+
+        const std::vector<Value> states = updateStates();
+        QVERIFY(!states.empty());
+        QVERIFY(texts(states, "summary")
+                    .first()
+                    .startsWith(
+                        QStringLiteral("Presenter  Team Alpha \u00b7 1/2\nAppeal Time  1 sec")));
+        // The stored name was cut to 60 units, so its last character went whole; on the camera
+        // the name gives way to the round.
+        const QString cameraName = QString(56, u'L') + u'\u2026';
+        QCOMPARE(texts(states, "round"),
+                 (QStringList{QString(), QStringLiteral("Team Alpha \u00b7 1/2"),
+                              QString(QStringLiteral("Next: ") + QString(56, u'L') + u'\u2026'),
+                              QString(cameraName + QStringLiteral(" \u00b7 2/2")), QString()}));
     }
 
     void pausedStateIsPushed()

@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<AppLocalizations> catalogue(const QString &language)
 {
-    if (language == u"ja") {
+    if (language == QStringLiteral("ja")) {
         return std::make_unique<AppLocalizationsJa>();
     }
     return std::make_unique<AppLocalizationsEn>();
@@ -148,7 +148,94 @@ private Q_SLOTS:
         QTest::newRow("ja no questions")
             << "ja" << none << QStringList{"アピール時間", "60秒", "質問タイム",     "なし",
                                            "セット数",     "4回",  "アピール者交代", "30秒"};
+        TimerConfig named = shared;
+        named.presenters = QStringList{QStringLiteral("Team Alpha"), QStringLiteral("Team Beta")};
+        named.tableSize = 2;
+        QTest::newRow("en with a running order")
+            << "en" << named << QStringList{"Presenter",     "Team Alpha \u00b7 1/2",
+                                            "Appeal Time",   "60 sec",
+                                            "Question Time", "90 sec",
+                                            "Sets",          "2\u00d7"};
+        QTest::newRow("ja with a running order")
+            << "ja" << named << QStringList{"発表者",       "Team Alpha \u00b7 1/2",
+                                            "アピール時間", "60秒",
+                                            "質問時間",     "90秒",
+                                            "セット数",     "2回"};
     }
+    // The round line with a running order, on the screen (no limit) and on the camera (63 units).
+    void namesPresenters_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<TimerPhase>("phase");
+        QTest::addColumn<QStringList>("presenters");
+        QTest::addColumn<int>("maxUnits");
+        QTest::addColumn<QString>("roundText");
+
+        const QStringList order{QStringLiteral("Team Alpha"), QStringLiteral("Team Beta"),
+                                QStringLiteral("Team Gamma")};
+        const TimerPhase appeal = AppealPhase{.appealerIndex = 1, .tableSize = 8};
+        const TimerPhase question = QuestionIndividualPhase{
+            .appealerIndex = 1, .tableSize = 8, .questionerIndex = 0, .questionerCount = 2};
+        const TimerPhase beforeGamma = BufferPhase{.nextAppealerIndex = 2};
+        const TimerPhase beforeFourth = BufferPhase{.nextAppealerIndex = 3};
+        const TimerPhase fourth = AppealPhase{.appealerIndex = 3, .tableSize = 8};
+        const TimerPhase questioner =
+            QuestionerBufferPhase{.nextQuestionerIndex = 1, .questionerCount = 2};
+
+        QTest::newRow("en appeal") << "en" << appeal << order << 0 << "Team Beta \u00b7 2/8";
+        QTest::newRow("ja appeal") << "ja" << appeal << order << 0 << "Team Beta \u00b7 2/8";
+        QTest::newRow("en question") << "en" << question << order << 0 << "Team Beta \u00b7 2/8";
+        QTest::newRow("en pause names who is next")
+            << "en" << beforeGamma << order << 0 << "Next: Team Gamma";
+        QTest::newRow("ja pause names who is next")
+            << "ja" << beforeGamma << order << 0 << "次は Team Gamma";
+        QTest::newRow("unnamed round") << "en" << fourth << order << 0 << "Round 4 / 8";
+        QTest::newRow("pause before an unnamed round")
+            << "en" << beforeFourth << order << 0 << "Until next round";
+        QTest::newRow("questioner pause unchanged")
+            << "en" << questioner << order << 0 << "Questioner 2 / 2 is next";
+
+        // 60 units of name and " · 10/1000" do not fit in 63: the name gives way, the round stays.
+        const QString longName(60, u'x');
+        const TimerPhase tenth = AppealPhase{.appealerIndex = 9, .tableSize = 1000};
+        QStringList longOrder(10, longName);
+        QTest::newRow("camera: long name shortened")
+            << "en" << tenth << longOrder << 63
+            << QString(QString(52, u'x') + QStringLiteral("\u2026 \u00b7 10/1000"));
+        QTest::newRow("screen: long name whole")
+            << "en" << tenth << longOrder << 0
+            << QString(longName + QStringLiteral(" \u00b7 10/1000"));
+        // "a" and 29 characters outside the basic plane: the cut falls inside a pair.
+        QString pairs = QStringLiteral("a");
+        for (int i = 0; i < 29; ++i) {
+            pairs += QStringLiteral("\U0001F680");
+        }
+        QStringList pairOrder(10, pairs);
+        QString shortened = QStringLiteral("a");
+        for (int i = 0; i < 25; ++i) {
+            shortened += QStringLiteral("\U0001F680");
+        }
+        QTest::newRow("camera: no half pair")
+            << "en" << tenth << pairOrder << 63
+            << QString(shortened + QStringLiteral("\u2026 \u00b7 10/1000"));
+        QTest::newRow("camera: next name shortened")
+            << "en" << TimerPhase(BufferPhase{.nextAppealerIndex = 9}) << longOrder << 63
+            << QString(QStringLiteral("Next: ") + QString(56, u'x') + u'\u2026');
+    }
+    void namesPresenters()
+    {
+        QFETCH(QString, language);
+        QFETCH(TimerPhase, phase);
+        QFETCH(QStringList, presenters);
+        QFETCH(int, maxUnits);
+        QFETCH(QString, roundText);
+        const QString text = roundLabel(phase, *catalogue(language), presenters, maxUnits);
+        QCOMPARE(text, roundText);
+        if (maxUnits > 0) {
+            QVERIFY(text.size() <= maxUnits);
+        }
+    }
+
     void summarisesConfigurations()
     {
         QFETCH(QString, language);

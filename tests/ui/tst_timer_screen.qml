@@ -47,6 +47,10 @@ TestCase {
             sharedQuestionTimeSec: 15
         }))
         TestSupport.saveRecord(record("empty", { tableSize: 0 }))
+        TestSupport.saveRecord(record("named", {
+            name: "Demo Day", tableSize: 2, appealTimeSec: 5, questionMode: "NONE",
+            bufferTimeSec: 3, presenters: ["Team Alpha", "チーム・ベータ"]
+        }))
         root = appRoot.createObject(testCase)
     }
 
@@ -128,6 +132,25 @@ TestCase {
 
         clickNamed(page, "backToListButton")
         tryCompare(Router, "currentLocation", "/")
+    }
+
+    // A running order: the summary names who starts, each round its presenter, each pause who
+    // is next, in both languages.
+    function test_namesPresenters() {
+        const page = openTimer("named")
+        compare(findChild(page, "readyLabel0").text, "Presenter")
+        compare(findChild(page, "readyValue0").text, "Team Alpha \u00b7 1/2")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => bigTime(page) !== null)
+        compare(findChild(page, "roundLabel").text, "Team Alpha \u00b7 1/2")
+        clickNamed(page, "startButton")
+        TestSupport.tick(5000)
+        compare(findChild(page, "phaseLabel").text, "Next Speaker")
+        compare(findChild(page, "roundLabel").text, "Next: チーム・ベータ")
+        TestSupport.setLanguage("ja")
+        compare(findChild(page, "roundLabel").text, "次は チーム・ベータ")
+        TestSupport.tick(3000)
+        compare(findChild(page, "roundLabel").text, "チーム・ベータ \u00b7 2/2")
     }
 
     function test_darkThemeTurnsTheInkDark() {

@@ -85,9 +85,41 @@ QString questionModeToJson(QuestionMode mode)
     return QStringLiteral("INDIVIDUAL");
 }
 
+QString cutToUnits(const QString &text, qsizetype units)
+{
+    if (units <= 0) {
+        return {};
+    }
+    if (text.size() <= units) {
+        return text;
+    }
+    return text.first(text.at(units - 1).isHighSurrogate() ? units - 1 : units);
+}
+
+QStringList TimerConfig::normalizePresenters(const QStringList &names)
+{
+    QStringList kept;
+    for (const QString &name : names) {
+        if (kept.size() == maxPresenters) {
+            break;
+        }
+        // Trimmed again after the cut: a cut may leave white space at the end.
+        const QString cut = cutToUnits(name.trimmed(), maxPresenterNameUnits).trimmed();
+        if (!cut.isEmpty()) {
+            kept.append(cut);
+        }
+    }
+    return kept;
+}
+
+QString TimerConfig::presenterName(int index) const
+{
+    return index >= 0 && index < presenters.size() ? presenters.at(index) : QString();
+}
+
 QJsonObject TimerConfig::toJson() const
 {
-    return QJsonObject{
+    QJsonObject json{
         {QLatin1String("id"), id},
         {QLatin1String("name"), name},
         {QLatin1String("tableSize"), tableSize},
@@ -100,6 +132,10 @@ QJsonObject TimerConfig::toJson() const
         {QLatin1String("bufferTimeSec"), bufferTimeSec},
         {QLatin1String("recordingEnabled"), recordingEnabled},
     };
+    if (!presenters.isEmpty()) {
+        json.insert(QLatin1String("presenters"), QJsonArray::fromStringList(presenters));
+    }
+    return json;
 }
 
 QByteArray TimerConfig::toCompactJson() const
@@ -115,6 +151,11 @@ QByteArray TimerConfig::toCompactJson() const
         text += encodeScalar(QJsonValue(key));
         text += ':';
         text += encodeScalar(object.value(key));
+    }
+    if (!presenters.isEmpty()) {
+        text += ",\"presenters\":";
+        text += QJsonDocument(object.value(QLatin1StringView("presenters")).toArray())
+                    .toJson(QJsonDocument::Compact);
     }
     text += '}';
     return text;
@@ -188,6 +229,27 @@ std::optional<TimerConfig> TimerConfig::fromJson(const QJsonObject &json, QStrin
             *error = QStringLiteral("\"recordingEnabled\" is not a boolean");
         }
         return std::nullopt;
+    }
+
+    const QJsonValue presenters = json.value(QLatin1StringView("presenters"));
+    if (!isAbsent(presenters)) {
+        const auto notStrings = [error] {
+            if (error) {
+                *error = QStringLiteral("\"presenters\" is not an array of strings");
+            }
+            return std::nullopt;
+        };
+        if (!presenters.isArray()) {
+            return notStrings();
+        }
+        QStringList names;
+        for (const QJsonValue &name : presenters.toArray()) {
+            if (!name.isString()) {
+                return notStrings();
+            }
+            names.append(name.toString());
+        }
+        config.presenters = normalizePresenters(names);
     }
 
     return config;

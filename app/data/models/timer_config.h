@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +15,9 @@ enum class QuestionMode {
 
 /// Text under "questionMode" in a stored record.
 QString questionModeToJson(QuestionMode mode);
+
+/// The first `units` UTF-16 units of `text`, one fewer when the cut would split a surrogate pair.
+QString cutToUnits(const QString &text, qsizetype units);
 
 /// One saved timer configuration. A value: an edited configuration replaces the old one whole.
 struct TimerConfig {
@@ -28,15 +32,32 @@ struct TimerConfig {
     int sharedQuestionTimeSec = 0;
     int bufferTimeSec = 0;
     bool recordingEnabled = false;
+    /// The running order: one name per presenter, in order; empty when the presenters have no
+    /// names. Stored under "presenters" only when it holds any, so older records stay as they are.
+    QStringList presenters = {};
 
-    /// The stored record as a JSON object (eleven keys).
+    /// At most this many names, as many as a table may seat.
+    static constexpr qsizetype maxPresenters = 1000;
+    /// A name keeps at most this many UTF-16 units.
+    static constexpr qsizetype maxPresenterNameUnits = 60;
+
+    /// Names as they are kept: trimmed, cut to `maxPresenterNameUnits`, empty ones dropped, at
+    /// most `maxPresenters` of them (the first ones).
+    static QStringList normalizePresenters(const QStringList &names);
+
+    /// The name of presenter `index` (0-based), or empty when that presenter has none.
+    QString presenterName(int index) const;
+
+    /// The stored record as a JSON object (eleven keys, twelve with a running order).
     QJsonObject toJson() const;
 
-    /// The stored record as compact JSON text, its eleven keys in their fixed order.
+    /// The stored record as compact JSON text, its keys in their fixed order; "presenters" comes
+    /// last and only when there are names.
     QByteArray toCompactJson() const;
 
     /// Reads a stored record. Returns nothing, and describes the problem in `error`, when a value
-    /// has the wrong JSON type or a required key is missing.
+    /// has the wrong JSON type or a required key is missing. "presenters" may be missing or null;
+    /// otherwise it must be an array of strings, which are read through `normalizePresenters`.
     static std::optional<TimerConfig> fromJson(const QJsonObject &json, QString *error = nullptr);
 
     friend bool operator==(const TimerConfig &, const TimerConfig &) = default;

@@ -33,8 +33,9 @@ struct QuestionerBufferPhase {
     friend bool operator==(const QuestionerBufferPhase &, const QuestionerBufferPhase &) = default;
 };
 
-/// The pause before the next appealer's appeal.
+/// The pause before the appeal of appealer `nextAppealerIndex` (0-based).
 struct BufferPhase {
+    int nextAppealerIndex = 0;
     friend bool operator==(const BufferPhase &, const BufferPhase &) = default;
 };
 

@@ -72,6 +72,132 @@ Page {
                 field: ConfigEditScreenState.Tables
                 label: Localizations.current.numberOfTables
                 number: true
+                // With a running order the number of names is the number of tables.
+                input.readOnly: screen.presenters.namedCount > 0
+                input.opacity: input.readOnly ? 0.6 : 1
+            }
+            Label {
+                objectName: "tablesFollowNames"
+                visible: screen.presenters.namedCount > 0
+                text: Localizations.current.tablesFollowNames
+                opacity: 0.7
+                font.pixelSize: 12
+                Layout.topMargin: -14
+                Layout.fillWidth: true
+            }
+            Label {
+                text: Localizations.current.runningOrderHeading
+                font.pixelSize: 16
+                font.weight: Font.Medium
+            }
+            Label {
+                text: Localizations.current.runningOrderHint
+                opacity: 0.7
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.topMargin: -12
+            }
+            Repeater {
+                objectName: "presenterRows"
+                model: screen.presenters
+                delegate: RowLayout {
+                    id: row
+
+                    required property int index
+                    required property string name
+
+                    objectName: "presenterRow" + index
+                    spacing: 4
+                    Layout.fillWidth: true
+
+                    Label {
+                        text: (row.index + 1) + "."
+                        horizontalAlignment: Text.AlignRight
+                        Layout.preferredWidth: 36
+                    }
+                    TextField {
+                        objectName: "presenterField"
+                        text: row.name
+                        selectByMouse: true
+                        maximumLength: 60
+                        placeholderText: Localizations.current.presenterNameLabel(row.index + 1)
+                        Accessible.name: placeholderText
+                        Layout.fillWidth: true
+                        onTextEdited: screen.presenters.setName(row.index, text)
+                    }
+                    IconButton {
+                        objectName: "moveUpButton"
+                        enabled: row.index > 0
+                        iconSource: "../icons/chevron.svg"
+                        rotation: -90
+                        tip: Localizations.current.movePresenterUp
+                        onClicked: screen.presenters.move(row.index, row.index - 1)
+                    }
+                    IconButton {
+                        objectName: "moveDownButton"
+                        enabled: row.index < screen.presenters.count - 1
+                        iconSource: "../icons/chevron.svg"
+                        rotation: 90
+                        tip: Localizations.current.movePresenterDown
+                        onClicked: screen.presenters.move(row.index, row.index + 1)
+                    }
+                    IconButton {
+                        objectName: "removePresenterButton"
+                        iconSource: "../icons/delete.svg"
+                        tip: Localizations.current.removePresenter
+                        onClicked: screen.presenters.remove(row.index)
+                    }
+                }
+            }
+            TextArea {
+                id: pasteArea
+
+                objectName: "pasteArea"
+                placeholderText: Localizations.current.pasteNamesPlaceholder
+                Accessible.name: placeholderText
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                Layout.fillWidth: true
+                Layout.minimumHeight: 72
+            }
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+
+                Button {
+                    objectName: "addPastedButton"
+                    text: Localizations.current.addPastedNames
+                    enabled: pasteArea.text.trim().length > 0
+                    onClicked: {
+                        screen.pastePresenters(pasteArea.text)
+                        pasteArea.clear()
+                    }
+                }
+                Button {
+                    objectName: "addPresenterButton"
+                    text: Localizations.current.addPresenter
+                    icon.source: "../icons/plus.svg"
+                    flat: true
+                    onClicked: screen.addPresenter()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "clearPresentersButton"
+                    visible: screen.presenters.count > 0
+                    text: Localizations.current.clearPresenters
+                    flat: true
+                    onClicked: screen.presenters.clear()
+                }
+            }
+            Label {
+                objectName: "presentersNotice"
+                visible: text.length > 0
+                text: screen.presentersNotice
+                color: Material.color(Material.Red)
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
             }
             Field {
                 objectName: "appealField"

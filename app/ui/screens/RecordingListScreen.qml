@@ -116,6 +116,7 @@ Page {
             required property string remoteFile
             required property string remoteSizeText
             required property bool twoTrack
+            required property string presenter
 
             objectName: "item_" + index
             width: ListView.view.width
@@ -145,6 +146,18 @@ Page {
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
+                    // The presenter the session's index names, beside the file it was recorded in.
+                    Label {
+                        objectName: "itemPresenter"
+                        visible: entry.presenter.length > 0
+                        text: entry.presenter
+                        textFormat: Text.PlainText
+                        font.pixelSize: 16
+                        font.weight: Font.Medium
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        Layout.fillWidth: true
+                    }
                     Label {
                         objectName: "itemName"
                         text: entry.name

@@ -69,11 +69,20 @@ ConfigEditScreen::ConfigEditScreen(QObject *parent)
     : QObject(parent)
     , m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_texts(newConfigTexts)
+    , m_presenters(new PresenterListModel(this))
 {
+    connect(m_presenters, &PresenterListModel::namesChanged, this,
+            &ConfigEditScreen::onPresentersChanged);
+    connect(m_presenters, &PresenterListModel::countChanged, this, [this] {
+        if (m_presenters->rowCount() < TimerConfig::maxPresenters) {
+            setPresentersLimited(false);
+        }
+    });
     connect(ProviderContainer::current()->read(localizationsProvider).get(),
             &Localizations::currentChanged, this, [this] {
                 Q_EMIT textsChanged();
                 Q_EMIT errorsChanged();
+                Q_EMIT presentersNoticeChanged();
             });
 }
 
@@ -95,6 +104,7 @@ void ConfigEditScreen::setConfigId(const QString &configId)
                        QString::number(config->bufferTimeSec)};
             m_mode = config->questionMode;
             m_recordingEnabled = config->recordingEnabled;
+            m_presenters->reset(config->presenters);
         } else {
             qCInfo(lcConfig) << "configuration" << configId << "not found; the form starts empty";
         }
@@ -103,6 +113,38 @@ void ConfigEditScreen::setConfigId(const QString &configId)
     Q_EMIT textsChanged();
     Q_EMIT questionModeChanged();
     Q_EMIT recordingEnabledChanged();
+}
+
+void ConfigEditScreen::onPresentersChanged()
+{
+    // The number of tables follows the names; without names the field keeps its last number.
+    if (const int named = m_presenters->namedCount(); named > 0) {
+        setText(Tables, QString::number(named));
+    }
+}
+
+void ConfigEditScreen::setPresentersLimited(bool limited)
+{
+    if (m_presentersLimited != limited) {
+        m_presentersLimited = limited;
+        Q_EMIT presentersNoticeChanged();
+    }
+}
+
+QString ConfigEditScreen::presentersNotice() const
+{
+    return m_presentersLimited ? texts().presentersLimited(int(TimerConfig::maxPresenters))
+                               : QString();
+}
+
+void ConfigEditScreen::addPresenter()
+{
+    setPresentersLimited(!m_presenters->append());
+}
+
+void ConfigEditScreen::pastePresenters(const QString &text)
+{
+    setPresentersLimited(m_presenters->paste(text) > 0);
 }
 
 bool ConfigEditScreen::isNew() const
@@ -196,10 +238,11 @@ bool ConfigEditScreen::validate()
     };
     const bool individual = m_mode == QuestionMode::individual;
     const bool shared = m_mode == QuestionMode::shared;
+    const bool named = m_presenters->namedCount() > 0;
 
     m_errors = {
         m_texts[Name].trimmed().isEmpty() ? FieldError::nameRequired : FieldError::none,
-        posInt(Tables),
+        named ? FieldError::none : posInt(Tables),
         posInt(AppealTime),
         individual ? posInt(Questioners) : FieldError::none,
         individual ? posInt(TimePerQuestioner) : FieldError::none,
@@ -222,9 +265,11 @@ TimerConfig ConfigEditScreen::buildConfig() const
                    ? int(value)
                    : fallback;
     };
+    const QStringList presenters = m_presenters->names();
     return TimerConfig{.id = m_id,
                        .name = m_texts[Name].trimmed(),
-                       .tableSize = number(Tables, 0),
+                       .tableSize =
+                           presenters.isEmpty() ? number(Tables, 0) : int(presenters.size()),
                        .appealTimeSec = number(AppealTime, 0),
                        .questionMode = m_mode,
                        .questionerCount = number(Questioners, 1),
@@ -232,7 +277,8 @@ TimerConfig ConfigEditScreen::buildConfig() const
                        .questionerBufferTimeSec = number(BetweenQuestioners, 5),
                        .sharedQuestionTimeSec = number(SharedQuestionTime, 60),
                        .bufferTimeSec = number(BetweenSpeakers, 0),
-                       .recordingEnabled = m_recordingEnabled};
+                       .recordingEnabled = m_recordingEnabled,
+                       .presenters = presenters};
 }
 
 void ConfigEditScreen::save()

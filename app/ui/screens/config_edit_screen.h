@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/timer_config.h"
+#include "ui/screens/presenter_list_model.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -27,6 +28,8 @@ class ConfigEditScreen : public QObject
     Q_PROPERTY(bool recordingEnabled READ recordingEnabled WRITE setRecordingEnabled NOTIFY
                    recordingEnabledChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(PresenterListModel *presenters READ presenters CONSTANT)
+    Q_PROPERTY(QString presentersNotice READ presentersNotice NOTIFY presentersNoticeChanged)
 
 public:
     /// The editable fields; the QML view addresses texts and errors by these.
@@ -50,6 +53,7 @@ public:
     /// Upper bounds of the number fields. A session is built from them phase by phase, so they
     /// keep it to something a person can run: a thousand presenters or questioners, a day.
     static constexpr int maxCount = 1000;
+    static_assert(maxCount == TimerConfig::maxPresenters, "a running order names every table");
     static constexpr int maxSeconds = 24 * 60 * 60;
     /// The largest number a number field accepts (0 for the name).
     static int maximum(Field field);
@@ -79,6 +83,16 @@ public:
     Q_INVOKABLE QString errorText(Field field) const;
     FieldError error(Field field) const { return m_errors.at(field); }
 
+    /// The running order being edited. While it holds names, the tables field shows their
+    /// number and a save stores that number.
+    PresenterListModel *presenters() const { return m_presenters; }
+    /// Why names were not added (the presenter limit), until the list is next shortened.
+    QString presentersNotice() const;
+    /// Adds an empty row to type a name in.
+    Q_INVOKABLE void addPresenter();
+    /// Adds one name per line of `text`.
+    Q_INVOKABLE void pastePresenters(const QString &text);
+
     /// Checks every field; when all pass, saves and closes the screen.
     Q_INVOKABLE void save();
 
@@ -89,6 +103,7 @@ Q_SIGNALS:
     void questionModeChanged();
     void recordingEnabledChanged();
     void savingChanged();
+    void presentersNoticeChanged();
     /// The configuration was written; the screen is about to close.
     void saved();
 
@@ -97,6 +112,8 @@ private:
     bool validate();
     TimerConfig buildConfig() const;
     QCoro::Task<> saveTask(TimerConfig config);
+    void onPresentersChanged();
+    void setPresentersLimited(bool limited);
 
     QString m_configId;
     QString m_id;
@@ -105,4 +122,6 @@ private:
     QuestionMode m_mode = QuestionMode::individual;
     bool m_recordingEnabled = false;
     bool m_saving = false;
+    PresenterListModel *m_presenters;
+    bool m_presentersLimited = false;
 };

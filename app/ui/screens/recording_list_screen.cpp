@@ -130,6 +130,8 @@ QVariant RecordingListModel::data(const QModelIndex &index, int role) const
         return item.hasRemote() ? RecordingListScreen::sizeText(item.remoteSize) : QString();
     case TwoTrackRole:
         return item.hasRemote();
+    case PresenterRole:
+        return item.presenter;
     default:
         return {};
     }
@@ -145,7 +147,8 @@ QHash<int, QByteArray> RecordingListModel::roleNames() const
             {SizeTextRole, "sizeText"},
             {RemoteFileRole, "remoteFile"},
             {RemoteSizeTextRole, "remoteSizeText"},
-            {TwoTrackRole, "twoTrack"}};
+            {TwoTrackRole, "twoTrack"},
+            {PresenterRole, "presenter"}};
 }
 
 RecordingListScreen::RecordingListScreen(QObject *parent)

@@ -29,6 +29,7 @@ public:
         RemoteFileRole,
         RemoteSizeTextRole,
         TwoTrackRole,
+        PresenterRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

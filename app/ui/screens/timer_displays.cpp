@@ -14,11 +14,29 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
+// A presenter's line, its name shortened (with an ellipsis) until the whole fits in `maxUnits`.
+template<class MakeText>
+QString fitName(const QString &name, qsizetype maxUnits, MakeText make)
+{
+    QString text = make(name);
+    if (maxUnits <= 0 || text.size() <= maxUnits) {
+        return text;
+    }
+    const qsizetype rest = text.size() - name.size() + 1; // the ellipsis takes one unit
+    const QString shortened = cutToUnits(name, maxUnits - rest).trimmed();
+    text = make(shortened.isEmpty() ? QString() : QString(shortened + u'\u2026'));
+    return cutToUnits(text, maxUnits);
+}
+
 } // namespace
 
 QList<ReadyRow> readyRows(const TimerConfig &config, const AppLocalizations &texts)
 {
-    QList<ReadyRow> rows{{texts.readyAppealTime(), texts.readySeconds(config.appealTimeSec)}};
+    QList<ReadyRow> rows;
+    if (const QString first = config.presenterName(0); !first.isEmpty()) {
+        rows.append({texts.readyPresenter(), texts.presenterRound(first, 1, config.tableSize)});
+    }
+    rows.append({texts.readyAppealTime(), texts.readySeconds(config.appealTimeSec)});
     switch (config.questionMode) {
     case QuestionMode::none:
         rows.append({texts.readyQuestion(), texts.readyNone()});
@@ -58,24 +76,38 @@ QString phaseLabel(const TimerPhase &phase, const AppLocalizations &texts)
         phase);
 }
 
-QString roundLabel(const TimerPhase &phase, const AppLocalizations &texts)
+QString roundLabel(const TimerPhase &phase, const AppLocalizations &texts,
+                   const QStringList &presenters, qsizetype maxUnits)
 {
-    return std::visit(
+    const auto round = [&](int appealer, int tables) {
+        const QString name = presenters.value(appealer);
+        if (name.isEmpty()) {
+            return texts.roundOf(appealer + 1, tables);
+        }
+        return fitName(name, maxUnits, [&](const QString &shown) {
+            return texts.presenterRound(shown, appealer + 1, tables);
+        });
+    };
+    const QString text = std::visit(
         Overloaded{
-            [&](const AppealPhase &p) { return texts.roundOf(p.appealerIndex + 1, p.tableSize); },
-            [&](const QuestionSharedPhase &p) {
-                return texts.roundOf(p.appealerIndex + 1, p.tableSize);
-            },
-            [&](const QuestionIndividualPhase &p) {
-                return texts.roundOf(p.appealerIndex + 1, p.tableSize);
-            },
+            [&](const AppealPhase &p) { return round(p.appealerIndex, p.tableSize); },
+            [&](const QuestionSharedPhase &p) { return round(p.appealerIndex, p.tableSize); },
+            [&](const QuestionIndividualPhase &p) { return round(p.appealerIndex, p.tableSize); },
             [&](const QuestionerBufferPhase &p) {
                 return texts.nextQuestioner(p.nextQuestionerIndex + 1, p.questionerCount);
             },
-            [&](const BufferPhase &) { return texts.untilNextRound(); },
+            [&](const BufferPhase &p) {
+                const QString name = presenters.value(p.nextAppealerIndex);
+                if (name.isEmpty()) {
+                    return texts.untilNextRound();
+                }
+                return fitName(name, maxUnits,
+                               [&](const QString &shown) { return texts.nextPresenter(shown); });
+            },
             [&](const FinishedPhase &) { return QString(); },
         },
         phase);
+    return maxUnits > 0 ? cutToUnits(text, maxUnits) : text;
 }
 
 QString formatTime(int seconds)

@@ -14,13 +14,19 @@ class QColor;
 using ReadyRow = QPair<QString, QString>;
 
 /// The summary rows of a configuration, in display order; rows for absent pauses are left out.
+/// With a running order, the first presenter's line comes first.
 QList<ReadyRow> readyRows(const TimerConfig &config, const AppLocalizations &texts);
 
 /// The main line that names a phase ("Question 2 / 3").
 QString phaseLabel(const TimerPhase &phase, const AppLocalizations &texts);
 
-/// The second line of a phase: the round, or who comes next; empty at the end.
-QString roundLabel(const TimerPhase &phase, const AppLocalizations &texts);
+/// The second line of a phase: the round, or who comes next; empty at the end. With a running
+/// order in `presenters`, a round shows its presenter's name ("Team Beta · 2/8") and the pause
+/// before a presenter names them ("Next: Team Gamma"). With `maxUnits` above 0 the text keeps at
+/// most that many UTF-16 units: the name is shortened, never the round, and no surrogate pair is
+/// split.
+QString roundLabel(const TimerPhase &phase, const AppLocalizations &texts,
+                   const QStringList &presenters = {}, qsizetype maxUnits = 0);
 
 /// Minutes and seconds, each at least two digits, with no hour field: 6000 gives "100:00".
 /// Negative input counts as 0.

@@ -170,7 +170,7 @@ QString TimerScreen::phaseText() const
 QString TimerScreen::roundText() const
 {
     const TimerState *state = timerState();
-    return state ? roundLabel(state->phase, texts()) : QString();
+    return state ? roundLabel(state->phase, texts(), state->config.presenters) : QString();
 }
 
 QString TimerScreen::timeText() const
@@ -269,7 +269,8 @@ void TimerScreen::onRecording(const RecordingCommand &command)
                                                               t.recordingNotificationTitle(),
                                                               t.recordingNotificationText()});
     } else if (const auto *set = std::get_if<NewSetCommand>(&command)) {
-        m_recordingService->newSet(set->appealerIndex);
+        m_recordingService->newSet(set->appealerIndex,
+                                   m_controller->config().presenterName(set->appealerIndex));
     } else if (std::holds_alternative<PauseCommand>(command)) {
         m_recordingService->pause();
     } else if (std::holds_alternative<ResumeCommand>(command)) {
@@ -380,14 +381,17 @@ void TimerScreen::pushToVirtualCamera(const TimerUiState &state)
         }
         VirtualCamera::pushSummary(lines, ready->config.name);
     } else if (const auto *standby = std::get_if<TimerStandby>(&state)) {
-        VirtualCamera::pushStandby(phaseLabel(standby->state.phase, t), standby->state.remainingSec,
-                                   roundLabel(standby->state.phase, t));
+        const TimerState &s = standby->state;
+        VirtualCamera::pushStandby(
+            phaseLabel(s.phase, t), s.remainingSec,
+            roundLabel(s.phase, t, s.config.presenters, VirtualCamera::maxRoundUnits));
     } else if (const auto *running = std::get_if<TimerRunning>(&state)) {
         const TimerState &s = running->state;
         const double elapsed =
             s.totalSec < 1 ? 1.0 : 1.0 - double(s.remainingSec) / double(s.totalSec);
-        VirtualCamera::pushRunning(phaseLabel(s.phase, t), s.remainingSec, roundLabel(s.phase, t),
-                                   elapsed);
+        VirtualCamera::pushRunning(
+            phaseLabel(s.phase, t), s.remainingSec,
+            roundLabel(s.phase, t, s.config.presenters, VirtualCamera::maxRoundUnits), elapsed);
     } else {
         VirtualCamera::pushFinished(t.finishedTitle());
     }
