@@ -200,11 +200,16 @@ private Q_SLOTS:
         QTest::newRow("finished") << Push([] {
             return VirtualCamera::pushFinished(QStringLiteral("Finished"));
         }) << stateMap(3, "Finished");
-        // The plug-in cuts texts to its fields; the presenter sends them whole.
+        // Texts are cut to the state file's fields before they are sent, never inside a
+        // surrogate pair.
         const QString longText(600, QLatin1Char('x'));
         QTest::newRow("long texts")
             << Push([longText] { return VirtualCamera::pushSummary({longText}, longText); })
-            << stateMap(0, std::string(600, 'x'), 0, {}, 0.0, std::string(600, 'x'));
+            << stateMap(0, std::string(63, 'x'), 0, {}, 0.0, std::string(511, 'x'));
+        const QString pairAtTheCut = QString(62, QLatin1Char('x')) + QStringLiteral("😀");
+        QTest::newRow("surrogate pair at the cut")
+            << Push([pairAtTheCut] { return VirtualCamera::pushSummary({}, pairAtTheCut); })
+            << stateMap(0, std::string(62, 'x'), 0, {}, 0.0, {});
     }
 
     void pushesSend()

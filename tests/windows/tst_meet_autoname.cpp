@@ -220,7 +220,9 @@ private Q_SLOTS:
                 return -1;
             }
             run(arguments, [&] { return !host.reports("tone").isEmpty(); });
-            QTest::qWait(1500);
+            // The browser's audio service opens its stream on the sound server some time after
+            // the page starts the tone: over a second when the machine is busy.
+            QTest::qWait(4000);
             host.clearReports();
             return peakOf(speakers.stop());
         };

@@ -1,5 +1,7 @@
 #include "timer_config.h"
 
+#include "quorvanta_win/text_units.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -83,17 +85,6 @@ QString questionModeToJson(QuestionMode mode)
         break;
     }
     return QStringLiteral("INDIVIDUAL");
-}
-
-QString cutToUnits(const QString &text, qsizetype units)
-{
-    if (units <= 0) {
-        return {};
-    }
-    if (text.size() <= units) {
-        return text;
-    }
-    return text.first(text.at(units - 1).isHighSurrogate() ? units - 1 : units);
 }
 
 QStringList TimerConfig::normalizePresenters(const QStringList &names)

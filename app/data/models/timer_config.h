@@ -16,9 +16,6 @@ enum class QuestionMode {
 /// Text under "questionMode" in a stored record.
 QString questionModeToJson(QuestionMode mode);
 
-/// The first `units` UTF-16 units of `text`, one fewer when the cut would split a surrogate pair.
-QString cutToUnits(const QString &text, qsizetype units);
-
 /// One saved timer configuration. A value: an edited configuration replaces the old one whole.
 struct TimerConfig {
     QString id;
