@@ -27,6 +27,10 @@ constexpr auto kTail = 100ms;
 constexpr auto kCloseMargin = 150ms;
 // A play raised this long before a scheduled cue's instant is not that cue's (a fake clock).
 constexpr auto kEarlyRaise = 200ms;
+// The most a stream is asked to hold (the notice, the longest cue and its tail fit), and what an
+// output that refuses that much gets instead.
+constexpr auto kMaxBuffer = 3s;
+constexpr auto kShortBuffer = 100ms;
 // How often a stream that could not take its whole cue at once is topped up.
 constexpr auto kFeedInterval = 8ms;
 // One sample of a little-endian PCM or float frame as a float in [-1, 1].
@@ -308,10 +312,18 @@ void CuePlayer::begin(Voice &v, Clock::time_point due, bool scheduled)
     const qsizetype cueFrames = qsizetype(v.samples.size()) / channels;
     const qsizetype tailFrames = framesIn(kTail);
 
-    // Room for everything at once: the wait for the cue's instant, the cue and its tail.
-    v.sink = std::make_unique<QAudioSink>(m_device, m_format);
-    v.sink->setBufferSize((framesIn(due - Clock::now()) + cueFrames + tailFrames) * bytesPerFrame);
-    v.io = v.sink->start();
+    // Room for everything at once: the wait for the cue's instant, the cue and its tail. An
+    // output that will not buffer that much gets a short buffer, topped up as it drains.
+    const qsizetype wanted =
+        std::min(framesIn(due - Clock::now()) + cueFrames + tailFrames, framesIn(kMaxBuffer));
+    for (const qsizetype frames : {wanted, std::min(wanted, framesIn(kShortBuffer))}) {
+        v.sink = std::make_unique<QAudioSink>(m_device, m_format);
+        v.sink->setBufferSize(frames * bytesPerFrame);
+        v.io = v.sink->start();
+        if (v.io || frames == framesIn(kShortBuffer)) {
+            break;
+        }
+    }
     if (!v.io) {
         qCDebug(lcSound) << "the cue output could not be opened:" << v.sink->error();
         v.sink.reset();

@@ -1,4 +1,5 @@
 #include "pulse_daemon.h"
+#include "services/cue_player.h"
 #include "services/sound_manager.h"
 #include "support/memory_preferences_store.h"
 
@@ -335,6 +336,37 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 after %2").arg(twice).arg(once)));
         QVERIFY2(twice > once * 3 / 4,
                  qPrintable(QStringLiteral("%1 after %2").arg(twice).arg(once)));
+    }
+
+    void aCueLongerThanOneWriteComesOutWhole()
+    {
+        // More than a stream is asked to hold: the rest is topped up as it drains, seamlessly.
+        needDaemon();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("long.wav");
+        quorvanta_win::test::writeSineWav(path.toStdString(), 44100, 440, 4.0);
+        CuePlayer player;
+        QVERIFY(player.load(0, path));
+        SourceRecorder recorder;
+        QVERIFY(recorder.start("speakers.monitor"));
+        player.play(0);
+        QTest::qWait(4600);
+        const std::vector<int16_t> samples = recorder.stop();
+        QVERIFY2(std::abs(quorvanta_win::test::loudSeconds(samples) - 4.0) < 0.02,
+                 qPrintable(QString::number(quorvanta_win::test::loudSeconds(samples))));
+        // Inside the tone only the zero crossings dip below the level (at 16 kHz, a sample or two).
+        const auto loud = [](int16_t v) { return std::abs(int(v)) > 2000; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+        int quiet = 0;
+        int longest = 0;
+        for (auto it = first; it < last; ++it) {
+            quiet = loud(*it) ? 0 : quiet + 1;
+            longest = std::max(longest, quiet);
+        }
+        QVERIFY2(longest < 16, qPrintable(QString::number(longest)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.openStreamCount(), 0, 2000);
     }
 
     void silentModePlaysNothing()
