@@ -11,7 +11,8 @@
 # device and one configuration of two 40-second appeals; xdotool opens it and starts it; parec
 # records the speakers' monitor. With --busy, one busy loop per core runs at normal priority the
 # whole time. Prints the sound server's CPU over 20 s of the first appeal in which no cue is due
-# (less the same window with no program), then each cue against its file (cue_session.py).
+# (against a window just before with no program, the monitor recorded in both) and how many
+# streams the program had open then, then each cue against its file (cue_session.py).
 set -euo pipefail
 
 busy=false
@@ -74,13 +75,18 @@ record() { # file: the speakers' monitor, as the session is recorded
     parec_pid=$!
 }
 
-# The recording costs the server work too: the window with no program has it as well.
+# The server's work in a window of `window_s` seconds, and the most streams it played at once then.
 window_s=20
-record /dev/null
-sleep 1
-start=$(server_ns); sleep $window_s; idle=$(share "$start" "$(server_ns)" $window_s)
-kill "$parec_pid"; wait "$parec_pid" 2>/dev/null || true
-echo "sound server with no program (the monitor recorded): $idle % of a core"
+measure() {
+    local start streams=0 n
+    start=$(server_ns)
+    for _ in $(seq $window_s); do
+        sleep 1
+        n=$(pactl list short sink-inputs | wc -l)
+        [ "$n" -gt "$streams" ] && streams=$n
+    done
+    echo "$(share "$start" "$(server_ns)" $window_s) $streams"
+}
 
 status=0
 for program in "$@"; do
@@ -93,6 +99,12 @@ language_code=en
 windows_cue_output_mode=default
 configs_json="[{\"id\":\"cues\",\"name\":\"Cues\",\"tableSize\":2,\"appealTimeSec\":40,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
 INI
+    # The recording costs the server work too: the window with no program has it as well.
+    record /dev/null
+    sleep 1
+    read -r idle _ < <(measure)
+    kill "$parec_pid"
+    wait "$parec_pid" 2>/dev/null || true
     recording=$work/speakers-$RANDOM.raw
     record "$recording"
     "$program" >"$work/program.log" 2>&1 &
@@ -111,9 +123,10 @@ INI
     sleep 1
     xdotool key --window "$window" space
     sleep 5
-    start=$(server_ns); sleep $window_s; used=$(share "$start" "$(server_ns)" $window_s)
-    echo "sound server during the session, no cue due: $used % of a core" \
-        "(extra $(awk -v a="$used" -v b="$idle" 'BEGIN { printf "%.3f", a - b }') %)"
+    read -r used streams < <(measure)
+    echo "sound server, no cue due: $idle % of a core with no program, $used % during the" \
+        "session (extra $(awk -v a="$used" -v b="$idle" 'BEGIN { printf "%.3f", a - b }') %);" \
+        "at most $streams stream(s) of the program open"
     sleep $((80 - 5 - window_s + 3))
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
