@@ -4,7 +4,11 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$here/build/bench/benchmarks
 cmake -S "$here" -B "$here/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$here/build/bench" --target bench_timer_session bench_config_repository bench_startup
+targets=(bench_timer_session bench_config_repository bench_startup)
+if command -v pulseaudio >/dev/null; then
+    targets+=(bench_cue_latency)
+fi
+cmake --build "$here/build/bench" --target "${targets[@]}"
 
 echo "== timer session"
 "$bin/bench_timer_session"
@@ -28,3 +32,8 @@ for _ in 1 2 3 4 5; do
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
 echo "median start to first frame: ${median} ms"
+
+if command -v pulseaudio >/dev/null; then
+    echo "== cues: the cue player against the one it replaced, idle and with every core busy"
+    "$bin/bench_cue_latency" --compare
+fi

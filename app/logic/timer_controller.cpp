@@ -5,6 +5,7 @@
 #include "logic/phase_sequence_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -13,6 +14,9 @@ namespace {
 // drift by half a tick per phase. Anything later than this is not lateness but a clock jump or a
 // stalled process; then the next phase starts now and only the phase that ran out loses time.
 constexpr qint64 maxCarriedLatenessMicros = 500'000;
+// An announced cue whose instant moved by more than this (the clock was set back) is announced
+// again.
+constexpr qint64 announcementSlackMicros = 50'000;
 
 } // namespace
 
@@ -86,6 +90,7 @@ void TimerController::pauseResume()
         emitRecording(PauseCommand{});
     }
     m_ticker->stop();
+    cancelComingCues();
     const qint64 elapsedMs = (now() - m_phaseStart) / 1000;
     m_pausedRemainingMs = std::clamp(m_phaseMs - elapsedMs, qint64(0), m_phaseMs);
     setState(TimerRunning{stateFor(entry, int(m_pausedRemainingMs / 1000), true)});
@@ -97,12 +102,16 @@ void TimerController::skip()
         return;
     }
     m_ticker->stop();
+    cancelComingCues();
     emitSound(SoundEvent::alarm);
     advancePhase();
 }
 
 void TimerController::dispose()
 {
+    if (!m_disposed) {
+        cancelComingCues();
+    }
     m_disposed = true;
     m_ticker->stop();
     disconnect(this, &TimerController::stateChanged, nullptr, nullptr);
@@ -129,6 +138,7 @@ void TimerController::launchPhase(std::optional<qint64> carriedStartMicros)
     m_phaseStart = carriedStartMicros.value_or(launchedAt);
     m_warned = false;
     m_lastSecond = -1;
+    m_announcedSecond = -1;
 
     setState(TimerRunning{stateFor(entry, entry.seconds, false)});
     launchTickTimer();
@@ -177,6 +187,7 @@ void TimerController::onTick()
         }
         m_lastSecond = second;
     }
+    announceComingCue(tickedAt);
 
     const qint64 index = m_index;
     setState(TimerRunning{stateFor(m_phases.at(index), second, false)});
@@ -188,6 +199,50 @@ void TimerController::onTick()
         const qint64 lateness = tickedAt - plannedEnd;
         advancePhase(lateness <= maxCarriedLatenessMicros ? std::optional(plannedEnd)
                                                           : std::nullopt);
+    }
+}
+
+void TimerController::announceComingCue(qint64 nowMicros)
+{
+    // The next second of this phase that raises a cue, if it is near.
+    int next = -1;
+    if (!m_warned && m_lastSecond > 10) {
+        next = 10;
+    } else {
+        for (const int second : {3, 2, 1, 0}) {
+            if (second < m_lastSecond) {
+                next = second;
+                break;
+            }
+        }
+    }
+    if (next < 0) {
+        return;
+    }
+    // The whole seconds left turn to `next` once less than next + 1 seconds remain.
+    const qint64 instant = m_phaseStart + (m_phaseMs - qint64(next + 1) * 1000 + 1) * 1000;
+    const qint64 inMicros = instant - nowMicros;
+    if (inMicros > std::chrono::microseconds(cueNotice).count()) {
+        return;
+    }
+    if (m_announcedSecond == next && std::abs(instant - m_announcedAt) <= announcementSlackMicros) {
+        return;
+    }
+    m_announcedSecond = next;
+    m_announcedAt = instant;
+    const SoundEvent event = next == 10  ? SoundEvent::warning
+                             : next == 0 ? SoundEvent::alarm
+                                         : SoundEvent::tick;
+    Q_EMIT cueComing(event, std::max<qint64>(inMicros / 1000, 0));
+}
+
+void TimerController::cancelComingCues()
+{
+    // Pending only until the tick that raises it has evaluated its second.
+    const bool pending = m_announcedSecond >= 0 && m_announcedSecond < m_lastSecond;
+    m_announcedSecond = -1;
+    if (pending) {
+        Q_EMIT comingCuesCancelled();
     }
 }
 

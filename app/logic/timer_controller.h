@@ -24,6 +24,8 @@ public:
     using RecordingCallback = std::function<void(const RecordingCommand &)>;
 
     static constexpr std::chrono::milliseconds tickInterval{100};
+    /// How long before its instant a cue is announced with `cueComing`.
+    static constexpr std::chrono::milliseconds cueNotice{500};
 
     TimerController(TimerConfig config, RecordingCallback onRecording, SoundCallback onSound,
                     std::shared_ptr<Clock> clock, QObject *parent = nullptr);
@@ -50,12 +52,20 @@ public:
 Q_SIGNALS:
     /// Emitted after every published state, also when only the seconds were recomputed.
     void stateChanged();
+    /// A cue is due `inMs` from now, at the instant its whole second begins: sent once, up to
+    /// `cueNotice` ahead, so that its sound can be on its way before the tick that raises it. A
+    /// clock set back sends it again with the new delay.
+    void cueComing(SoundEvent event, qint64 inMs);
+    /// The cues announced and not raised yet will not be (a pause, a skip, the end).
+    void comingCuesCancelled();
 
 private:
     void launchPhase(std::optional<qint64> carriedStartMicros = std::nullopt);
     void advancePhase(std::optional<qint64> carriedStartMicros = std::nullopt);
     void launchTickTimer();
     void onTick();
+    void announceComingCue(qint64 nowMicros);
+    void cancelComingCues();
     qint64 now();
     void setState(TimerUiState state);
     void emitRecording(const RecordingCommand &command);
@@ -78,6 +88,8 @@ private:
     bool m_paused = false;
     bool m_warned = false;
     int m_lastSecond = -1;
+    int m_announcedSecond = -1; // the second whose cue was last announced in this phase
+    qint64 m_announcedAt = 0;   // µs; the instant it was announced for
     bool m_recordingAllowed = true;
     bool m_disposed = false;
 };

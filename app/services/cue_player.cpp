@@ -4,7 +4,6 @@
 
 #include "wav_cue.h"
 
-#include <QAudioDevice>
 #include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
@@ -12,17 +11,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace {
 
-// How much the output holds ahead of the speaker. A cue raised while the output is silent
-// starts at once; one raised while another sounds waits behind at most this much.
-constexpr int kBufferMs = 30;
-// How often the voices are mixed while one sounds: well inside the buffer, so the output never
-// runs dry while a cue plays.
-constexpr int kFeedMs = 8;
+using namespace std::chrono_literals;
 
+// Silence written after a cue. The server starts a stream only once it holds what the stream
+// asked for, so the first write is exactly that much, the tail padded as needed; the tail also
+// lets the last samples reach the device before the stream goes away.
+constexpr auto kTail = 100ms;
+// How long a stream stays open after the audio written to it should have played out: the
+// server's own latency, with room to spare.
+constexpr auto kCloseMargin = 150ms;
+// A play raised this long before a scheduled cue's instant is not that cue's (a fake clock).
+constexpr auto kEarlyRaise = 200ms;
+// The most a stream is asked to hold (the notice, the longest cue and its tail fit), and what an
+// output that refuses that much gets instead.
+constexpr auto kMaxBuffer = 3s;
+constexpr auto kShortBuffer = 100ms;
+// How often a stream that could not take its whole cue at once is topped up.
+constexpr auto kFeedInterval = 8ms;
 // One sample of a little-endian PCM or float frame as a float in [-1, 1].
 float readSample(const uint8_t *p, const quorvanta_win::WavFormat &format)
 {
@@ -140,22 +150,19 @@ void writeSamples(const std::vector<float> &mix, QAudioFormat::SampleFormat form
 CuePlayer::CuePlayer(QObject *parent)
     : QObject(parent)
 {
-    m_feedTimer.setTimerType(Qt::PreciseTimer);
-    m_feedTimer.setInterval(kFeedMs);
-    connect(&m_feedTimer, &QTimer::timeout, this, &CuePlayer::feed);
+    m_serviceTimer.setTimerType(Qt::PreciseTimer);
+    m_serviceTimer.setSingleShot(true);
+    connect(&m_serviceTimer, &QTimer::timeout, this, &CuePlayer::service);
 }
 
 CuePlayer::~CuePlayer()
 {
-    m_feedTimer.stop();
-    if (m_sink) {
-        m_sink->stop();
-    }
+    stop();
 }
 
 bool CuePlayer::open()
 {
-    if (m_io) {
+    if (m_format.isValid()) {
         return true;
     }
     if (m_openFailed) {
@@ -167,23 +174,15 @@ bool CuePlayer::open()
         m_openFailed = true;
         return false;
     }
-    m_format = outputFormat(device);
-    if (!m_format.isValid()) {
+    const QAudioFormat format = outputFormat(device);
+    if (!format.isValid()) {
         qCDebug(lcSound) << "the default output offers no usable format: cues stay silent";
         m_openFailed = true;
         return false;
     }
-    m_sink = std::make_unique<QAudioSink>(device, m_format);
-    m_sink->setBufferSize(m_format.bytesForDuration(kBufferMs * 1000));
-    m_io = m_sink->start();
-    if (!m_io) {
-        qCDebug(lcSound) << "the default output could not be opened:" << m_sink->error();
-        m_sink.reset();
-        m_openFailed = true;
-        return false;
-    }
-    qCDebug(lcSound) << "cue output open:" << device.description() << m_format << "buffer"
-                     << m_sink->bufferSize() << "bytes";
+    m_device = device;
+    m_format = format;
+    qCDebug(lcSound) << "cue output:" << device.description() << m_format;
     return true;
 }
 
@@ -217,7 +216,9 @@ bool CuePlayer::load(int slot, const QString &path)
     if (size_t(slot) >= m_voices.size()) {
         m_voices.resize(size_t(slot) + 1);
     }
-    m_voices[size_t(slot)] = Voice{convert(*cue, m_format), -1};
+    Voice &v = m_voices[size_t(slot)];
+    close(v);
+    v.samples = convert(*cue, m_format);
     return true;
 }
 
@@ -230,77 +231,171 @@ bool CuePlayer::isLoaded(int slot) const
 void CuePlayer::play(int slot)
 {
     Voice *v = voice(slot);
-    if (!m_io || !v || v->samples.empty()) {
+    if (!isOpen() || !v || v->samples.empty()) {
         return;
     }
-    v->position = 0;
-    // Written at once: the output starts within one server period, not one timer period.
-    feed();
+    const auto now = Clock::now();
+    if (v->sink && v->awaitingRaise && now >= v->start - kEarlyRaise &&
+        now <= v->start + raiseWindow) {
+        // Queued ahead for this very moment: it sounds (or sounded) on its instant already.
+        v->awaitingRaise = false;
+        return;
+    }
+    begin(*v, now, false);
+}
+
+void CuePlayer::schedule(int slot, Clock::time_point due)
+{
+    Voice *v = voice(slot);
+    if (!isOpen() || !v || v->samples.empty()) {
+        return;
+    }
+    begin(*v, std::max(due, Clock::now()), true);
+}
+
+void CuePlayer::cancelScheduled()
+{
+    const auto now = Clock::now();
+    for (Voice &v : m_voices) {
+        if (v.sink && now < v.start) {
+            close(v);
+        }
+    }
 }
 
 void CuePlayer::stop()
 {
     for (Voice &v : m_voices) {
-        v.position = -1;
+        close(v);
     }
-    m_feedTimer.stop();
+    m_serviceTimer.stop();
 }
 
 bool CuePlayer::isPlaying(int slot) const
 {
     const Voice *v = voice(slot);
-    return v && v->position >= 0;
+    if (!v || !v->sink) {
+        return false;
+    }
+    const auto now = Clock::now();
+    return now >= v->start && now < v->end;
 }
 
 int CuePlayer::playingCount() const
 {
-    return int(std::count_if(m_voices.begin(), m_voices.end(),
-                             [](const Voice &v) { return v.position >= 0; }));
+    int count = 0;
+    for (int slot = 0; slot < int(m_voices.size()); ++slot) {
+        count += isPlaying(slot) ? 1 : 0;
+    }
+    return count;
 }
 
-void CuePlayer::feed()
+int CuePlayer::openStreamCount() const
 {
-    if (!m_io || playingCount() == 0) {
-        m_feedTimer.stop();
-        return;
-    }
-    if (m_sink->state() == QAudio::StoppedState) {
-        // The stream broke (the sound server went away): nothing will drain the voices.
-        qCDebug(lcSound) << "cue output stopped:" << m_sink->error();
-        stop();
-        return;
-    }
+    return int(std::count_if(m_voices.begin(), m_voices.end(),
+                             [](const Voice &v) { return v.sink != nullptr; }));
+}
+
+void CuePlayer::begin(Voice &v, Clock::time_point due, bool scheduled)
+{
+    close(v);
     const int channels = m_format.channelCount();
     const int bytesPerFrame = m_format.bytesPerFrame();
-    const qsizetype frames = m_sink->bytesFree() / bytesPerFrame;
-    if (frames > 0) {
-        m_mix.assign(size_t(frames * channels), 0.0f);
-        for (Voice &v : m_voices) {
-            if (v.position < 0) {
-                continue;
-            }
-            const qsizetype total = qsizetype(v.samples.size()) / channels;
-            const qsizetype count = std::min(frames, total - v.position);
-            const float *from = v.samples.data() + v.position * channels;
-            for (qsizetype i = 0; i < count * channels; ++i) {
-                m_mix[size_t(i)] += from[i];
-            }
-            v.position += count;
-            if (v.position >= total) {
-                v.position = -1;
+    const auto framesIn = [rate = m_format.sampleRate()](Clock::duration d) {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+        return std::max<qsizetype>(0, qsizetype(us * rate / 1'000'000));
+    };
+    const auto durationOf = [rate = m_format.sampleRate()](qsizetype frames) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::microseconds(frames * 1'000'000 / rate));
+    };
+    const qsizetype cueFrames = qsizetype(v.samples.size()) / channels;
+    const qsizetype tailFrames = framesIn(kTail);
+
+    // Room for everything at once: the wait for the cue's instant, the cue and its tail. An
+    // output that will not buffer that much gets a short buffer, topped up as it drains.
+    const qsizetype wanted =
+        std::min(framesIn(due - Clock::now()) + cueFrames + tailFrames, framesIn(kMaxBuffer));
+    for (const qsizetype frames : {wanted, std::min(wanted, framesIn(kShortBuffer))}) {
+        v.sink = std::make_unique<QAudioSink>(m_device, m_format);
+        v.sink->setBufferSize(frames * bytesPerFrame);
+        v.io = v.sink->start();
+        if (v.io || frames == framesIn(kShortBuffer)) {
+            break;
+        }
+    }
+    if (!v.io) {
+        qCDebug(lcSound) << "the cue output could not be opened:" << v.sink->error();
+        v.sink.reset();
+        return;
+    }
+    const auto now = Clock::now();
+    const qsizetype lead = framesIn(due - now);
+    const qsizetype asked = v.sink->bytesFree() / bytesPerFrame;
+    const qsizetype total = std::max(lead + cueFrames + tailFrames, asked);
+    std::vector<float> mix(size_t(total * channels), 0.0f);
+    std::copy(v.samples.begin(), v.samples.end(), mix.begin() + lead * channels);
+    v.pending.resize(total * bytesPerFrame);
+    writeSamples(mix, m_format.sampleFormat(), v.pending.data());
+
+    v.start = now + durationOf(lead);
+    v.end = v.start + durationOf(cueFrames);
+    v.closeAt = now + durationOf(total) + kCloseMargin;
+    v.awaitingRaise = scheduled;
+    service();
+}
+
+void CuePlayer::close(Voice &v)
+{
+    if (v.sink) {
+        if (Clock::now() < v.closeAt) {
+            // Cut short (restarted, cancelled, stopped): what the server still holds goes too.
+            v.sink->reset();
+        }
+        v.sink->stop();
+        v.sink.reset();
+    }
+    v.io = nullptr;
+    v.pending.clear();
+    v.awaitingRaise = false;
+}
+
+void CuePlayer::service()
+{
+    const auto now = Clock::now();
+    std::optional<Clock::time_point> next;
+    const auto wakeAt = [&](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
+    for (Voice &v : m_voices) {
+        if (!v.sink) {
+            continue;
+        }
+        if (v.sink->state() == QAudio::StoppedState && v.sink->error() != QAudio::NoError) {
+            // The stream broke (the sound server went away): this cue is lost.
+            qCDebug(lcSound) << "cue output stopped:" << v.sink->error();
+            close(v);
+            continue;
+        }
+        if (!v.pending.isEmpty()) {
+            const int bytesPerFrame = m_format.bytesPerFrame();
+            const qsizetype room = v.sink->bytesFree() / bytesPerFrame * bytesPerFrame;
+            const qsizetype written =
+                room > 0 ? v.io->write(v.pending.constData(), std::min(room, v.pending.size())) : 0;
+            if (written > 0) {
+                v.pending.remove(0, written);
             }
         }
-        // Whole slices only, silence after a cue's end included: a short write after a pause
-        // in the output would not start it.
-        m_out.resize(frames * bytesPerFrame);
-        writeSamples(m_mix, m_format.sampleFormat(), m_out.data());
-        m_io->write(m_out);
-    }
-    if (playingCount() > 0) {
-        if (!m_feedTimer.isActive()) {
-            m_feedTimer.start();
+        if (!v.pending.isEmpty()) {
+            wakeAt(now + kFeedInterval);
+        } else if (now >= v.closeAt) {
+            close(v);
+        } else {
+            wakeAt(v.closeAt);
         }
-    } else {
-        m_feedTimer.stop();
     }
+    if (!next) {
+        m_serviceTimer.stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
+    m_serviceTimer.start(std::max(wait, std::chrono::milliseconds(0)));
 }

@@ -1,48 +1,65 @@
 #pragma once
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 class QAudioSink;
 class QIODevice;
 
-/// One low-latency output on the default device that plays preloaded cue samples: one voice per
-/// sample, so playing a sample again restarts it while different samples sound together.
+/// Plays preloaded cue samples on the default output device: one voice per sample, so playing a
+/// sample again restarts it while different samples sound together.
 ///
-/// The output stays open while its owner lives. Nothing runs while all voices are silent: the
-/// voices are mixed and written only while one sounds, in small slices, so a cue starts as soon
-/// as it is raised instead of after a new stream has been set up and filled. Without a sound
-/// device every play is dropped silently.
+/// A voice has an output stream only around its cue: the stream opens when the cue is played or
+/// scheduled, takes the whole cue in one write (with the silence before a scheduled cue's instant
+/// and a short tail after it) and closes once that has played out. The sound server then holds
+/// everything the cue needs, so a busy process cannot break it up, and nothing streams between
+/// cues. Without a sound device every play is dropped silently.
 class CuePlayer : public QObject
 {
     Q_OBJECT
 
 public:
+    using Clock = std::chrono::steady_clock;
+
+    /// How long after its instant a scheduled cue still takes the play that raises it.
+    static constexpr std::chrono::milliseconds raiseWindow{1000};
+
     explicit CuePlayer(QObject *parent = nullptr);
     ~CuePlayer() override;
 
-    /// Opens the default output (once). False, and nothing played later, when there is none.
+    /// Finds the default output and the format to play in (once). False, and nothing played
+    /// later, when there is none. Opens no stream.
     bool open();
-    bool isOpen() const { return m_io != nullptr; }
+    bool isOpen() const { return m_format.isValid() && !m_openFailed; }
 
     /// Loads a WAV file (PCM 8 to 32 bits or 32-bit float, any rate and channel count) into
-    /// `slot` in the output's format; the output is opened first. False when the file cannot be
+    /// `slot` in the output's format; the output is found first. False when the file cannot be
     /// read or played.
     bool load(int slot, const QString &path);
     bool isLoaded(int slot) const;
 
-    /// Plays the slot's sample from its start; a sample already sounding restarts.
+    /// Plays the slot's sample from its start now; a sample already sounding restarts. The play
+    /// that raises a cue scheduled for about now is that cue: it sounds once, on its instant.
     void play(int slot);
-    /// Silences every voice.
+    /// Queues the slot's sample to start at `due`, written to the sound server at once.
+    void schedule(int slot, Clock::time_point due);
+    /// Drops every scheduled cue that has not started yet; sounding ones play on.
+    void cancelScheduled();
+    /// Silences every voice and closes its stream.
     void stop();
 
+    /// Whether the slot's sample sounds now (not while it waits for its instant).
     bool isPlaying(int slot) const;
     /// How many voices sound now.
     int playingCount() const;
+    /// How many output streams are open (sounding or waiting for their instant).
+    int openStreamCount() const;
 
     /// The format the samples are played in (valid once open).
     QAudioFormat format() const { return m_format; }
@@ -50,20 +67,26 @@ public:
 private:
     struct Voice {
         std::vector<float> samples; // interleaved, in the output's rate and channel count
-        qsizetype position = -1;    // next frame to play; -1 while silent
+        std::unique_ptr<QAudioSink> sink;
+        QIODevice *io = nullptr; // owned by sink
+        QByteArray pending;      // what the stream has not taken yet
+        Clock::time_point start; // the first sample's instant
+        Clock::time_point end;   // the last sample's
+        Clock::time_point closeAt;
+        bool awaitingRaise = false; // scheduled, and its play has not come yet
     };
 
-    /// Mixes the sounding voices into as much as the output takes now.
-    void feed();
+    void begin(Voice &v, Clock::time_point due, bool scheduled);
+    void close(Voice &v);
+    /// Writes what streams still lack and closes those that played out; then sleeps until the
+    /// next of these is due.
+    void service();
     Voice *voice(int slot);
     const Voice *voice(int slot) const;
 
+    QAudioDevice m_device;
     QAudioFormat m_format;
-    std::unique_ptr<QAudioSink> m_sink;
-    QIODevice *m_io = nullptr; // owned by m_sink
     bool m_openFailed = false;
     std::vector<Voice> m_voices;
-    QTimer m_feedTimer;
-    std::vector<float> m_mix;
-    QByteArray m_out;
+    QTimer m_serviceTimer;
 };

@@ -118,12 +118,28 @@ void SoundManager::play(SoundEvent cue)
         Q_EMIT cuePlayed(cue);
         return;
     }
-    // Raised before init: the output opens on demand so that the cue still sounds. One output
-    // for the whole visit, where Qt 6.4's QSoundEffect opened a stream per play (about 40 ms
-    // before the first sample) and an effect played again and again fell silent on PulseAudio.
+    // Raised before init: the output is found on demand so that the cue still sounds. Our own
+    // streams, where Qt 6.4's QSoundEffect took about 40 ms to its first sample and an effect
+    // played again and again fell silent on PulseAudio.
     prepareOutput();
     m_output->play(int(cue));
     Q_EMIT cuePlayed(cue);
+}
+
+void SoundManager::schedule(SoundEvent cue, std::chrono::milliseconds in)
+{
+    if (m_disposed || m_mode != CueOutputMode::defaultDevice) {
+        return;
+    }
+    prepareOutput();
+    m_output->schedule(int(cue), CuePlayer::Clock::now() + in);
+}
+
+void SoundManager::cancelScheduled()
+{
+    if (m_output) {
+        m_output->cancelScheduled();
+    }
 }
 
 QCoro::Task<> SoundManager::sendToDevices(QString assetPath, std::optional<QString> spokenPath,

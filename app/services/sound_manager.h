@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -18,9 +19,11 @@ class PreferencesStore;
 /// Plays the three cues of a running timer. One per timer screen visit: the screen creates it,
 /// starts `init`, and disposes it when it goes away.
 ///
-/// On the default device the cues play in-process on one low-latency output that stays open for
-/// the manager's life (a CuePlayer) with the three sounds preloaded: a cue raised again restarts
-/// its own sound while different cues overlap. With a chosen device, each cue goes
+/// On the default device the cues play in-process (a CuePlayer) with the three sounds preloaded: a
+/// cue raised again restarts its own sound while different cues overlap. A cue announced ahead
+/// (`schedule`) is handed to the sound server before it is due and sounds on its instant; the
+/// play that raises it then adds nothing. Between cues no stream is open. With a chosen device,
+/// each cue goes
 /// to the native plug-in instead: the asset to the default device, and the warning and the alarm
 /// also as spoken words to the chosen device (the meeting's microphone, typically). Nothing here
 /// ever reports a failure: a missing file or a device that cannot be opened ends in silence for
@@ -54,6 +57,11 @@ public:
     void playAlarm() { play(Cue::alarm); }
     /// Plays the cue of a sound event as the timer raises it.
     void play(SoundEvent event);
+    /// Queues a cue to sound `in` from now, ahead of the play that raises it (default device
+    /// only; the plug-in's cues go out when raised).
+    void schedule(SoundEvent event, std::chrono::milliseconds in);
+    /// Drops the queued cues that have not started.
+    void cancelScheduled();
 
     /// Releases the warning, tick and alarm players, in that order. Later plays do nothing.
     void dispose();

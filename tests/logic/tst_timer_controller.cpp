@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 TimerConfig makeConfig(int tables, QuestionMode mode, int appeal, int questioners = 0,
@@ -105,10 +108,34 @@ struct Session {
         : clock(std::make_shared<FakeClock>())
         , controller(
               config, [this](const RecordingCommand &c) { log << describeCommand(c); },
-              [this](SoundEvent e) { log << QString::fromLatin1(soundName(e)); }, clock)
+              [this](SoundEvent e) {
+                  log << QString::fromLatin1(soundName(e));
+                  if (raised) {
+                      raised(e);
+                  }
+              },
+              clock)
     {
         QObject::connect(&controller, &TimerController::stateChanged, &controller,
                          [this] { log << describeState(controller.state()); });
+        // Announcements, by the instant they name, in ms since the session's start; and each
+        // raised cue, with the time it was raised at, in the same list.
+        const qint64 origin = clock->nowMicros();
+        QObject::connect(&controller, &TimerController::cueComing, &controller,
+                         [this, origin](SoundEvent e, qint64 inMs) {
+                             const qint64 at = (clock->nowMicros() - origin) / 1000;
+                             cues << QStringLiteral("coming %1 @%2")
+                                         .arg(QString::fromLatin1(soundName(e)).mid(6))
+                                         .arg(at + inMs);
+                             notice = std::min(notice, inMs);
+                         });
+        QObject::connect(&controller, &TimerController::comingCuesCancelled, &controller,
+                         [this] { cues << QStringLiteral("cancelled"); });
+        raised = [this, origin](SoundEvent e) {
+            cues << QStringLiteral("%1 @%2")
+                        .arg(QString::fromLatin1(soundName(e)).mid(6))
+                        .arg((clock->nowMicros() - origin) / 1000);
+        };
     }
 
     // Fires ticks 100 ms apart until `ms` have passed.
@@ -134,9 +161,12 @@ struct Session {
 
     QString lastState() const { return describeState(controller.state()); }
 
+    std::function<void(SoundEvent)> raised;
     std::shared_ptr<FakeClock> clock;
     TimerController controller;
     QStringList log;
+    QStringList cues;
+    qint64 notice = std::numeric_limits<qint64>::max(); // the shortest announcement
 };
 
 } // namespace
@@ -251,6 +281,75 @@ private Q_SLOTS:
             // The first tick raises the alarm and ends the phase at once.
             QCOMPARE(s.events(), (QStringList{"sound:alarm", "rec:stop", "finished"}));
         }
+    }
+
+    void announcesEachCueBeforeItsTick_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QStringList>("cues");
+        // A cue is due when its second begins (one millisecond past the whole second); the tick
+        // that raises it comes up to 100 ms later. The first tick's cues come unannounced.
+        QTest::newRow("12 s") << 12 << QStringList{"coming warning @1001", "warning @1100",
+                                                   "coming tick @8001",    "tick @8100",
+                                                   "coming tick @9001",    "tick @9100",
+                                                   "coming tick @10001",   "tick @10100",
+                                                   "coming alarm @11001",  "alarm @11100"};
+        QTest::newRow("11 s") << 11 << QStringList{"warning @100", "coming tick @7001",
+                                                   "tick @7100",   "coming tick @8001",
+                                                   "tick @8100",   "coming tick @9001",
+                                                   "tick @9100",   "coming alarm @10001",
+                                                   "alarm @10100"};
+        QTest::newRow("2 s") << 2 << QStringList{"tick @100", "coming alarm @1001", "alarm @1100"};
+    }
+
+    void announcesEachCueBeforeItsTick()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QStringList, cues);
+        Session s(makeConfig(1, QuestionMode::none, seconds));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(seconds * 1000 + 100);
+        QCOMPARE(s.cues, cues);
+        // Announced well before the instant, never at the last moment.
+        QVERIFY(s.notice > TimerController::cueNotice.count() - 100);
+    }
+
+    void pauseSkipAndClockSetBackMoveAnnouncedCues()
+    {
+        Session s(makeConfig(2, QuestionMode::none, 20));
+        s.controller.goToTimer();
+        s.controller.start();
+        s.run(16'600); // second 3's tick was raised, second 2's (due at 17 001 ms) announced
+        QCOMPARE(s.cues.last(), QStringLiteral("coming tick @17001"));
+        s.cues.clear();
+        s.controller.pauseResume();
+        QCOMPARE(s.cues, QStringList{QStringLiteral("cancelled")});
+        s.clock->advanceMs(10'000);
+        s.controller.pauseResume();
+        s.run(100); // 3.3 s left: the tick is due 0.3 s from now
+        QCOMPARE(s.cues.last(), QStringLiteral("coming tick @27001"));
+
+        // A clock set back moves the instant: announced again; a small step is not.
+        s.clock->advanceMs(-2000);
+        s.clock->tick(100);
+        QCOMPARE(s.cues.last(), QStringLiteral("coming tick @25101"));
+        s.cues.clear();
+        s.run(200);
+        QVERIFY(s.cues.filter(QStringLiteral("coming")).isEmpty());
+
+        // Skipping drops what was announced before the skip's own alarm; once raised, a cue
+        // is nothing to drop.
+        s.run(700);
+        QCOMPARE(s.cues.last(), QStringLiteral("coming tick @26101"));
+        s.cues.clear();
+        s.controller.skip();
+        QCOMPARE(s.cues, (QStringList{"cancelled", "alarm @25700"}));
+        s.run(9100); // the next appeal's warning has been raised
+        s.cues.clear();
+        s.controller.pauseResume();
+        s.controller.skip();
+        QCOMPARE(s.cues, (QStringList{"alarm @34800"}));
     }
 
     void pauseAndResumeContinueFromTheFrozenTime()

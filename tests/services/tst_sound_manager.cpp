@@ -1,9 +1,11 @@
 #include "pulse_daemon.h"
+#include "services/cue_player.h"
 #include "services/sound_manager.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,37 @@ int peakOf(const std::vector<int16_t> &samples)
 bool waitLoaded(SoundManager &sound)
 {
     return QTest::qWaitFor([&] { return sound.isReady(); });
+}
+
+// Where sounds begin in a SourceRecorder's samples: a loud sample after at least 100 ms (at
+// 16 kHz) of quiet.
+std::vector<size_t> onsetsOf(const std::vector<int16_t> &samples)
+{
+    std::vector<size_t> onsets;
+    size_t quiet = 1600;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int(samples[i])) > 2000) {
+            if (quiet >= 1600) {
+                onsets.push_back(i);
+            }
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return onsets;
+}
+
+// The streams the sound server plays now, as it lists them.
+int serverStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) {
+        return -1;
+    }
+    const QByteArray listed = pactl.readAllStandardOutput().trimmed();
+    return listed.isEmpty() ? 0 : int(listed.count('\n')) + 1;
 }
 
 } // namespace
@@ -215,21 +248,45 @@ private Q_SLOTS:
             sound.playTick();
             QTest::qWait(600);
         }
-        const std::vector<int16_t> samples = recorder.stop();
-        // Count onsets: a loud sample after at least 100 ms (at 16 kHz) of quiet.
-        int onsets = 0;
-        int quiet = 1600;
-        for (const int16_t s : samples) {
-            if (std::abs(int(s)) > 2000) {
-                if (quiet >= 1600) {
-                    ++onsets;
-                }
-                quiet = 0;
-            } else {
-                ++quiet;
-            }
-        }
-        QCOMPARE(onsets, ticks);
+        QCOMPARE(int(onsetsOf(recorder.stop()).size()), ticks);
+    }
+
+    void streamsOnlyAroundACue()
+    {
+        // Between cues the sound server has nothing of ours to play.
+        needDaemon();
+        SoundManager sound(storeWith(QStringLiteral("default")));
+        sound.init();
+        QVERIFY(waitLoaded(sound));
+        QCOMPARE(serverStreams(), 0);
+        sound.playTick();
+        QCOMPARE(serverStreams(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(serverStreams(), 0, 2000);
+
+        // Scheduled: the stream opens with the announcement, the cue waits for its instant and
+        // the tick that raises it adds no second copy.
+        SourceRecorder recorder;
+        QVERIFY(recorder.start("speakers.monitor"));
+        sound.schedule(SoundManager::Cue::tick, std::chrono::milliseconds(400));
+        QCOMPARE(serverStreams(), 1);
+        QVERIFY(!sound.isPlaying(SoundManager::Cue::tick));
+        QTest::qWait(450);
+        sound.playTick();
+        QTest::qWait(700);
+        const std::vector<size_t> onsets = onsetsOf(recorder.stop());
+        QCOMPARE(int(onsets.size()), 1);
+        QVERIFY2(onsets.front() > 16000 / 4, qPrintable(QString::number(onsets.front())));
+        QTRY_COMPARE_WITH_TIMEOUT(serverStreams(), 0, 2000);
+
+        // Cancelled before its instant (a pause): never heard, and its stream is gone at once.
+        const int peak = peakHeard(
+            [&] {
+                sound.schedule(SoundManager::Cue::alarm, std::chrono::milliseconds(300));
+                sound.cancelScheduled();
+                QCOMPARE(serverStreams(), 0);
+            },
+            800);
+        QCOMPARE(peak, 0);
     }
 
     void restartsACueAndOverlapsDifferentOnes()
@@ -279,6 +336,37 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 after %2").arg(twice).arg(once)));
         QVERIFY2(twice > once * 3 / 4,
                  qPrintable(QStringLiteral("%1 after %2").arg(twice).arg(once)));
+    }
+
+    void aCueLongerThanOneWriteComesOutWhole()
+    {
+        // More than a stream is asked to hold: the rest is topped up as it drains, seamlessly.
+        needDaemon();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("long.wav");
+        quorvanta_win::test::writeSineWav(path.toStdString(), 44100, 440, 4.0);
+        CuePlayer player;
+        QVERIFY(player.load(0, path));
+        SourceRecorder recorder;
+        QVERIFY(recorder.start("speakers.monitor"));
+        player.play(0);
+        QTest::qWait(4600);
+        const std::vector<int16_t> samples = recorder.stop();
+        QVERIFY2(std::abs(quorvanta_win::test::loudSeconds(samples) - 4.0) < 0.02,
+                 qPrintable(QString::number(quorvanta_win::test::loudSeconds(samples))));
+        // Inside the tone only the zero crossings dip below the level (at 16 kHz, a sample or two).
+        const auto loud = [](int16_t v) { return std::abs(int(v)) > 2000; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+        int quiet = 0;
+        int longest = 0;
+        for (auto it = first; it < last; ++it) {
+            quiet = loud(*it) ? 0 : quiet + 1;
+            longest = std::max(longest, quiet);
+        }
+        QVERIFY2(longest < 16, qPrintable(QString::number(longest)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.openStreamCount(), 0, 2000);
     }
 
     void silentModePlaysNothing()

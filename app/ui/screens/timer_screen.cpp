@@ -84,6 +84,13 @@ void TimerScreen::setConfigId(const QString &configId)
     // Granted by the permission question when a recorded session starts.
     m_controller->setRecordingAllowed(false);
     connect(m_controller.get(), &TimerController::stateChanged, this, &TimerScreen::onStateChanged);
+    // Each cue's sound goes out before its instant, so a busy moment then cannot delay it.
+    connect(m_controller.get(), &TimerController::cueComing, this,
+            [this](SoundEvent event, qint64 inMs) {
+                m_sound->schedule(event, std::chrono::milliseconds(inMs));
+            });
+    connect(m_controller.get(), &TimerController::comingCuesCancelled, m_sound.get(),
+            &SoundManager::cancelScheduled);
     Q_EMIT displayChanged();
     // Once the first frame is up, the meeting sees the configuration's summary.
     QTimer::singleShot(0, this, [this] {

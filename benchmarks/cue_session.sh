@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Runs a two-presenter session in the real program as a person would, and measures every cue and
+# what the sound server spends while no cue is due.
+#
+#   benchmarks/cue_session.sh [--busy] PROGRAM [PROGRAM ...]
+#
+# PROGRAM is a built quorvanta (build/test/host/quorvanta, say); given several (an older build
+# beside a newer one), they run one after the other on the same sound server and display, so the
+# figures are side by side. For each: a private PulseAudio daemon's null sink "speakers" is the
+# default output, Xvfb the display; the program starts in English with the cues on the default
+# device and one configuration of two 40-second appeals; xdotool opens it and starts it; parec
+# records the speakers' monitor. With --busy, one busy loop per core runs at normal priority the
+# whole time. Prints the sound server's CPU over 20 s of the first appeal in which no cue is due
+# (against a window just before with no program, the monitor recorded in both) and how many
+# streams the program had open then, then each cue against its file (cue_session.py).
+set -euo pipefail
+
+busy=false
+if [ "${1:-}" = --busy ]; then
+    busy=true
+    shift
+fi
+[ $# -ge 1 ] || { echo "usage: $0 [--busy] PROGRAM [PROGRAM ...]" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+sounds=$here/../resources/assets/sounds
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if [ -s "$XDG_RUNTIME_DIR/pulse/pid" ]; then kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export HOME=$work/daemon-home
+mkdir -p "$HOME"
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+    -L module-native-protocol-unix \
+    -L "module-null-sink sink_name=speakers norewinds=1 sink_properties=device.description=Speakers" \
+    -L "module-null-source source_name=mic" 2>"$work/pulseaudio.log"
+pactl set-default-sink speakers
+pactl set-default-source mic
+server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+
+# The server's time on a CPU, all threads, in ns.
+server_ns() { cat /proc/"$server"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+share() { # ns before, ns after, seconds
+    awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.3f", 100 * (b - a) / (s * 1e9) }'
+}
+
+display=
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+if $busy; then
+    for _ in $(seq "$(nproc)"); do
+        sh -c 'while :; do :; done' &
+        pids+=($!)
+    done
+fi
+
+record() { # file: the speakers' monitor, as the session is recorded
+    parec -d speakers.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 --raw \
+        >"$1" 2>>"$work/parec.log" &
+    parec_pid=$!
+}
+
+# The server's work in a window of `window_s` seconds, and the most streams it played at once then.
+window_s=20
+measure() {
+    local start streams=0 n
+    start=$(server_ns)
+    for _ in $(seq $window_s); do
+        sleep 1
+        n=$(pactl list short sink-inputs | wc -l)
+        [ "$n" -gt "$streams" ] && streams=$n
+    done
+    echo "$(share "$start" "$(server_ns)" $window_s) $streams"
+}
+
+status=0
+for program in "$@"; do
+    echo "== $program${busy:+ }$($busy && echo '(every core busy)')"
+    export HOME=$work/home-$RANDOM
+    mkdir -p "$HOME/.config/quorvanta"
+    cat >"$HOME/.config/quorvanta/quorvanta.ini" <<'INI'
+[General]
+language_code=en
+windows_cue_output_mode=default
+configs_json="[{\"id\":\"cues\",\"name\":\"Cues\",\"tableSize\":2,\"appealTimeSec\":40,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
+INI
+    # The recording costs the server work too: the window with no program has it as well.
+    record /dev/null
+    sleep 1
+    read -r idle _ < <(measure)
+    kill "$parec_pid"
+    wait "$parec_pid" 2>/dev/null || true
+    recording=$work/speakers-$RANDOM.raw
+    record "$recording"
+    "$program" >"$work/program.log" 2>&1 &
+    app=$!
+    window=
+    for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --name '^quorvanta$' 2>/dev/null | head -n 1) &&
+            [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no window opened" >&2; cat "$work/program.log" >&2; exit 1; }
+    sleep 2
+    xdotool mousemove --window "$window" 300 120 click 1
+    sleep 1
+    xdotool key --window "$window" Return
+    sleep 1
+    xdotool key --window "$window" space
+    sleep 5
+    read -r used streams < <(measure)
+    echo "sound server, no cue due: $idle % of a core with no program, $used % during the" \
+        "session (extra $(awk -v a="$used" -v b="$idle" 'BEGIN { printf "%.3f", a - b }') %);" \
+        "at most $streams stream(s) of the program open"
+    sleep $((80 - 5 - window_s + 3))
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    kill "$parec_pid" 2>/dev/null || true
+    wait "$parec_pid" 2>/dev/null || true
+    python3 "$here/cue_session.py" "$recording" "$sounds" 2 || status=1
+done
+exit $status
