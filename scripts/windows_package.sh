@@ -109,6 +109,7 @@ build() {
     local qt
     qt=$(find_qt) || exit 3
     echo "windows_package: Qt for Windows in $qt"
+    mkdir -p "$out"
 
     cmake -S "$here" -B "$build" -G Ninja --toolchain "$here/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt" \
