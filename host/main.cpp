@@ -21,16 +21,20 @@
 #ifdef _WIN32
 #include "windows/console.h"
 #include "windows/title_bar_theme_follower.h"
+
+#include <windows.h>
+
+#include <cstdio>
 #endif
 
 Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
 
-int main(int argc, char *argv[])
+namespace {
+
+/// The whole program, from the application object to its last service; every file it wrote is
+/// closed when this returns.
+int run(int argc, char *argv[])
 {
-#ifdef _WIN32
-    // Before Qt starts, so that its logging finds the console too.
-    quorvanta::host::attachParentConsole();
-#endif
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorvanta"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("quorvanta"));
@@ -74,4 +78,24 @@ int main(int argc, char *argv[])
 
     // The engine and its views are destroyed before the container and the services they use.
     return QGuiApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+#ifdef _WIN32
+    // Before Qt starts, so that its logging finds the console too.
+    quorvanta::host::attachParentConsole();
+#endif
+    const int code = run(argc, argv);
+#ifdef _WIN32
+    // Everything of ours has been torn down and saved. The process ends here rather than through
+    // the libraries' unload routines: after a session has played cues, the C++ runtime library's
+    // unload has been seen waiting forever on a lock of a thread the system had already ended,
+    // which left an invisible quorvanta.exe running.
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+#endif
+    return code;
 }

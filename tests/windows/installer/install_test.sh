@@ -122,6 +122,11 @@ shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/quorvanta.lnk'
 [ -n "$shortcut" ] || fail "no Start-menu shortcut"
 grep -aq 'quorvanta.exe' "$shortcut" || fail "the shortcut does not start quorvanta.exe"
 
+# The installer's session ends as a restart would end it: Wine's services from the install (a
+# second service manager among them) otherwise stay, and the first start of the program waits on
+# them without ever showing its window.
+wineserver -k 2>/dev/null || true
+
 # The private sound server and display.
 pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=stderr \
     -L module-native-protocol-unix \
@@ -311,8 +316,17 @@ shot 13-joined
 [ -s "$browser_arguments" ] || fail "the meeting window's browser was not started"
 grep -q -- '--load-extension=C:\\Program Files\\quorvanta\\meet_autoname' "$browser_arguments" ||
     fail "the browser was not given the installed extension: $(cat "$browser_arguments")"
-grep -q 'https://meet.google.com/abc-defg-hij' "$browser_arguments" ||
-    fail "the browser was not sent to the meeting: $(cat "$browser_arguments")"
+# The address goes through a page of the program's own in the browser's profile, so that no
+# passcode is ever on a command line.
+opener=$(grep -o -- '--app=file:///[^ "]*' "$browser_arguments" | sed 's|^--app=file:///||') ||
+    fail "the browser was not given the meeting's opening page: $(cat "$browser_arguments")"
+opener_file=$(windows_path "$opener")
+case "$opener" in
+*/AppData/Local/quorvanta/meetprofile/quorvanta-open-*.html) ;;
+*) fail "the opening page is not in the profile folder: $opener" ;;
+esac
+grep -q 'url=https://meet.google.com/abc-defg-hij"' "$opener_file" ||
+    fail "the opening page does not lead to the meeting: $(head -c 400 "$opener_file")"
 step "the meeting window runs the browser with the installed extension"
 
 step "closing the window"

@@ -7,6 +7,7 @@
                                     ignored); exits 1 when it is not there
 
 The picture is enlarged twice before it is read (small interface text reads far better), and
+read a second time in black and white, which brings out coloured text on a light background;
 coordinates are given back in the picture's own pixels.
 """
 import csv
@@ -19,15 +20,19 @@ import tempfile
 LANGS = "eng+jpn"
 
 
-def enlarged(image):
+# How the picture is prepared for each reading: as it is, then in black and white.
+PREPARATIONS = ([], ["-colorspace", "Gray", "-threshold", "60%"])
+
+
+def enlarged(image, preparation):
     handle, path = tempfile.mkstemp(suffix=".png")
     os.close(handle)
-    subprocess.run(["convert", image, "-resize", "200%", path], check=True)
+    subprocess.run(["convert", image, "-resize", "200%", *preparation, path], check=True)
     return path
 
 
-def read(image, mode):
-    path = enlarged(image)
+def read(image, mode, preparation=PREPARATIONS[0]):
+    path = enlarged(image, preparation)
     try:
         return subprocess.run(
             ["tesseract", path, "stdout", "-l", LANGS, "--psm", "11"] + ([mode] if mode else []),
@@ -39,8 +44,9 @@ def read(image, mode):
         os.unlink(path)
 
 
-def words(image):
-    rows = csv.DictReader(io.StringIO(read(image, "tsv")), delimiter="\t", quoting=csv.QUOTE_NONE)
+def words(image, preparation):
+    rows = csv.DictReader(io.StringIO(read(image, "tsv", preparation)), delimiter="\t",
+                          quoting=csv.QUOTE_NONE)
     found = []
     for row in rows:
         text = (row.get("text") or "").strip()
@@ -52,8 +58,15 @@ def words(image):
 
 
 def find(image, phrase):
+    for preparation in PREPARATIONS:
+        spot = find_in(words(image, preparation), phrase)
+        if spot is not None:
+            return spot
+    return None
+
+
+def find_in(found, phrase):
     wanted = [w.lower() for w in phrase]
-    found = words(image)
     for start in range(len(found)):
         run = found[start:start + len(wanted)]
         if len(run) < len(wanted) or len({key for key, _, _ in run}) != 1:
@@ -69,7 +82,8 @@ def find(image, phrase):
 
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "text":
-        sys.stdout.write(read(sys.argv[2], None))
+        for preparation in PREPARATIONS:
+            sys.stdout.write(read(sys.argv[2], None, preparation))
         return 0
     if len(sys.argv) >= 4 and sys.argv[1] == "find":
         spot = find(sys.argv[2], sys.argv[3:])
