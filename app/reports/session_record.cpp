@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <string_view>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -118,6 +120,38 @@ std::optional<qint64> msValue(const QJsonObject &json, QStringView key)
         return std::nullopt;
     }
     return qint64(number);
+}
+
+// The cue lines as the writer puts them ({"cue":"tick","event":"cue","t":1234}), the bulk of a
+// record, read without a JSON parser; anything else goes through the parser.
+std::optional<RecordedCue> writtenCue(std::string_view line)
+{
+    constexpr std::string_view head = R"({"cue":")";
+    constexpr std::string_view middle = R"(","event":"cue","t":)";
+    if (!line.starts_with(head) || !line.ends_with('}')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(head.size());
+    line.remove_suffix(1);
+    const size_t quote = line.find('"');
+    if (quote == std::string_view::npos || line.substr(quote).substr(0, middle.size()) != middle) {
+        return std::nullopt;
+    }
+    const std::optional<SoundEvent> event =
+        cueFromName(QString::fromLatin1(line.data(), qsizetype(quote)));
+    const std::string_view digits = line.substr(quote + middle.size());
+    if (!event || digits.empty() || digits.size() > 15 ||
+        (digits.size() > 1 && digits.front() == '0')) {
+        return std::nullopt;
+    }
+    qint64 t = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        t = t * 10 + (c - '0');
+    }
+    return RecordedCue{*event, t};
 }
 
 // Applies one line to the record; false when the line is not a whole, sensible event.
@@ -241,6 +275,13 @@ SessionRecord SessionRecordFile::parse(const QByteArray &content, const QString 
         from = to + 1;
         if (line.isEmpty()) {
             continue;
+        }
+        if (whole && !first) {
+            if (const std::optional<RecordedCue> cue =
+                    writtenCue(std::string_view(line.constData(), size_t(line.size())))) {
+                record.cues.append(*cue);
+                continue;
+            }
         }
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);

@@ -283,7 +283,8 @@ void paint(QPainter &painter, const QRectF &area, const SessionReport &report, c
             painter.drawRect(
                 QRectF(x(start), actualTop, std::max(x(end) - x(start), 1.0), barHeight));
         }
-        qint64 over = p.actualMs - p.plannedMs;
+        // Time paused is shown as such, not as time over the plan.
+        qint64 over = p.actualMs - p.pausedMs - p.plannedMs;
         for (auto it = p.spans.crbegin(); over > 0 && it != p.spans.crend(); ++it) {
             const qint64 from = std::max(it->first, it->second - over);
             painter.setBrush(QColor::fromRgba(overColour));
@@ -455,13 +456,18 @@ bool writePdf(const SessionReport &report, const AppLocalizations &texts, const 
         QFont bold = body;
         bold.setBold(true);
         for (const auto &[label, value] : totals) {
-            newPageIfNeeded(line);
+            // A long list of names wraps under itself.
+            painter.setFont(body);
+            const QRectF valueRect =
+                painter.boundingRect(QRectF(160, 0, page.width() - 160, page.height()),
+                                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, value);
+            newPageIfNeeded(std::max(line, valueRect.height()));
             painter.setFont(bold);
             painter.drawText(QPointF(0, y + bodyMetrics.ascent()), label);
             painter.setFont(body);
-            painter.drawText(QRectF(160, y, page.width() - 160, line),
-                             Qt::AlignLeft | Qt::TextWordWrap, value);
-            y += line;
+            painter.drawText(QRectF(160, y, page.width() - 160, valueRect.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, value);
+            y += std::max(line, valueRect.height() + line - bodyMetrics.height());
         }
         y += line * 0.5;
 

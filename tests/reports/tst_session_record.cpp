@@ -218,6 +218,44 @@ private Q_SLOTS:
         }
     }
 
+    // Cue lines are most of a record; those not exactly as the writer puts them still read, or
+    // count as unreadable, the same way as any other line.
+    void cueLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("cue"); // empty: unreadable
+        QTest::newRow("as written")
+            << QByteArray(R"({"cue":"tick","event":"cue","t":1500})") << "tick@1500";
+        QTest::newRow("other key order")
+            << QByteArray(R"({"t":7,"event":"cue","cue":"alarm"})") << "alarm@7";
+        QTest::newRow("spaces") << QByteArray(R"({ "cue": "warning", "event": "cue", "t": 0 })")
+                                << "warning@0";
+        QTest::newRow("unknown cue")
+            << QByteArray(R"({"cue":"bell","event":"cue","t":5})") << QString();
+        QTest::newRow("leading zero")
+            << QByteArray(R"({"cue":"tick","event":"cue","t":05})") << QString();
+        QTest::newRow("fraction") << QByteArray(R"({"cue":"tick","event":"cue","t":1.5})")
+                                  << QString();
+        QTest::newRow("negative") << QByteArray(R"({"cue":"tick","event":"cue","t":-1})")
+                                  << QString();
+        QTest::newRow("huge") << QByteArray(R"({"cue":"tick","event":"cue","t":99999999999999999})")
+                              << QString();
+        QTest::newRow("text after")
+            << QByteArray(R"({"cue":"tick","event":"cue","t":5}x})") << QString();
+    }
+
+    void cueLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, cue);
+        const QByteArray header =
+            R"({"event":"session","version":1,"start":"2026-12-14T10:00:00.000+09:00","config":{"id":"a","name":"M","tableSize":1,"appealTimeSec":10,"questionMode":"none","questionerCount":0,"timePerQuestionerSec":0,"questionerBufferTimeSec":0,"sharedQuestionTimeSec":0,"bufferTimeSec":0,"recordingEnabled":false}})"
+            "\n";
+        const SessionRecord record = SessionRecordFile::parse(header + line + '\n');
+        QCOMPARE(describe(record.cues), cue.isEmpty() ? QStringList() : QStringList{cue});
+        QCOMPARE(record.unreadableLines, cue.isEmpty() ? 1 : 0);
+    }
+
     void garbageLinesAndAMissingHeaderAreListedAsDamaged()
     {
         QTemporaryDir folder;
