@@ -54,6 +54,8 @@ test_packages+=(wine wine64 libwine)
 test_packages+=(xvfb xdotool imagemagick)
 # "Show in folder" is tested against a private session bus.
 test_packages+=(dbus-daemon)
+# Session reports: the exported PDF is read back with pdftotext and pdfinfo.
+test_packages+=(poppler-utils)
 
 # The package build needs these: dpkg-shlibdeps computes the dependencies, the others check the
 # package and its desktop entry and metadata.

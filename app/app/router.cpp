@@ -20,6 +20,8 @@ constexpr RouteDefinition routeTable[] = {
     {QLatin1StringView("/timer/:configId"), QLatin1StringView("TimerScreen")},
     {QLatin1StringView("/settings"), QLatin1StringView("SettingsScreen")},
     {QLatin1StringView("/recordings"), QLatin1StringView("RecordingListScreen")},
+    {QLatin1StringView("/reports"), QLatin1StringView("SessionReportListScreen")},
+    {QLatin1StringView("/report/:fileName"), QLatin1StringView("SessionReportScreen")},
     {QLatin1StringView("/meeting"), QLatin1StringView("MeetingJoinScreen")},
     {QLatin1StringView("/cue-output"), QLatin1StringView("CueOutputScreen")},
 };

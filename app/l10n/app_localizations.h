@@ -112,6 +112,37 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString recordingNotificationTitle READ recordingNotificationTitle CONSTANT)
     Q_PROPERTY(QString recordingNotificationText READ recordingNotificationText CONSTANT)
     Q_PROPERTY(QString recordingMark READ recordingMark CONSTANT)
+    Q_PROPERTY(QString sessionReports READ sessionReports CONSTANT)
+    Q_PROPERTY(QString sessionReportsHint READ sessionReportsHint CONSTANT)
+    Q_PROPERTY(QString noSessionReports READ noSessionReports CONSTANT)
+    Q_PROPERTY(QString sessionReportTitle READ sessionReportTitle CONSTANT)
+    Q_PROPERTY(QString reportFinished READ reportFinished CONSTANT)
+    Q_PROPERTY(QString reportStoppedEarly READ reportStoppedEarly CONSTANT)
+    Q_PROPERTY(QString reportDamaged READ reportDamaged CONSTANT)
+    Q_PROPERTY(QString reportPresenter READ reportPresenter CONSTANT)
+    Q_PROPERTY(QString reportPlanned READ reportPlanned CONSTANT)
+    Q_PROPERTY(QString reportActual READ reportActual CONSTANT)
+    Q_PROPERTY(QString reportOverTime READ reportOverTime CONSTANT)
+    Q_PROPERTY(QString reportPaused READ reportPaused CONSTANT)
+    Q_PROPERTY(QString reportSkipped READ reportSkipped CONSTANT)
+    Q_PROPERTY(QString reportTotal READ reportTotal CONSTANT)
+    Q_PROPERTY(QString reportPlannedLength READ reportPlannedLength CONSTANT)
+    Q_PROPERTY(QString reportActualLength READ reportActualLength CONSTANT)
+    Q_PROPERTY(QString reportPauses READ reportPauses CONSTANT)
+    Q_PROPERTY(QString reportCutShort READ reportCutShort CONSTANT)
+    Q_PROPERTY(QString reportNobody READ reportNobody CONSTANT)
+    Q_PROPERTY(QString csvRound READ csvRound CONSTANT)
+    Q_PROPERTY(QString csvPlannedSeconds READ csvPlannedSeconds CONSTANT)
+    Q_PROPERTY(QString csvActualSeconds READ csvActualSeconds CONSTANT)
+    Q_PROPERTY(QString csvStart READ csvStart CONSTANT)
+    Q_PROPERTY(QString csvEnd READ csvEnd CONSTANT)
+    Q_PROPERTY(QString csvPausedSeconds READ csvPausedSeconds CONSTANT)
+    Q_PROPERTY(QString csvYes READ csvYes CONSTANT)
+    Q_PROPERTY(QString exportCsv READ exportCsv CONSTANT)
+    Q_PROPERTY(QString exportPdf READ exportPdf CONSTANT)
+    Q_PROPERTY(QString deleteReportTitle READ deleteReportTitle CONSTANT)
+    Q_PROPERTY(QString deleteReportFailed READ deleteReportFailed CONSTANT)
+    Q_PROPERTY(QString reportNotFound READ reportNotFound CONSTANT)
 
 public:
     using QObject::QObject;
@@ -362,6 +393,46 @@ public:
     virtual QString recordingNotificationTitle() const = 0;
     virtual QString recordingNotificationText() const = 0;
     virtual QString recordingMark() const = 0;
+
+    // Session reports
+    virtual QString sessionReports() const = 0;
+    virtual QString sessionReportsHint() const = 0;
+    virtual QString noSessionReports() const = 0;
+    Q_INVOKABLE virtual QString sessionReportsFolderNote(const QString &folder) const = 0;
+    virtual QString sessionReportTitle() const = 0;
+    Q_INVOKABLE virtual QString reportStarted(const QString &when) const = 0;
+    virtual QString reportFinished() const = 0;
+    virtual QString reportStoppedEarly() const = 0;
+    virtual QString reportDamaged() const = 0;
+    Q_INVOKABLE virtual QString reportPresenterNumber(int number) const = 0;
+    virtual QString reportPresenter() const = 0;
+    virtual QString reportPlanned() const = 0;
+    virtual QString reportActual() const = 0;
+    virtual QString reportOverTime() const = 0;
+    virtual QString reportPaused() const = 0;
+    virtual QString reportSkipped() const = 0;
+    virtual QString reportTotal() const = 0;
+    virtual QString reportPlannedLength() const = 0;
+    virtual QString reportActualLength() const = 0;
+    virtual QString reportPauses() const = 0;
+    Q_INVOKABLE virtual QString reportPauseSummary(int count, const QString &length) const = 0;
+    virtual QString reportCutShort() const = 0;
+    virtual QString reportNobody() const = 0;
+    virtual QString csvRound() const = 0;
+    virtual QString csvPlannedSeconds() const = 0;
+    virtual QString csvActualSeconds() const = 0;
+    virtual QString csvStart() const = 0;
+    virtual QString csvEnd() const = 0;
+    virtual QString csvPausedSeconds() const = 0;
+    virtual QString csvYes() const = 0;
+    virtual QString exportCsv() const = 0;
+    virtual QString exportPdf() const = 0;
+    Q_INVOKABLE virtual QString reportExported(const QString &file) const = 0;
+    Q_INVOKABLE virtual QString reportExportFailed(const QString &detail) const = 0;
+    virtual QString deleteReportTitle() const = 0;
+    Q_INVOKABLE virtual QString deleteReportMessage(const QString &name) const = 0;
+    virtual QString deleteReportFailed() const = 0;
+    virtual QString reportNotFound() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

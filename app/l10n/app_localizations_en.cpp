@@ -880,3 +880,196 @@ QString AppLocalizationsEn::readyPresenter() const
 {
     return QStringLiteral("Presenter");
 }
+
+QString AppLocalizationsEn::sessionReports() const
+{
+    return QStringLiteral("Session reports");
+}
+
+QString AppLocalizationsEn::sessionReportsHint() const
+{
+    return QStringLiteral("When each presenter actually spoke, with exports to CSV and PDF");
+}
+
+QString AppLocalizationsEn::noSessionReports() const
+{
+    return QStringLiteral("No sessions yet. Every session you start is recorded here.");
+}
+
+QString AppLocalizationsEn::sessionReportsFolderNote(const QString &folder) const
+{
+    return QStringLiteral("Records and exports are kept in: ") + folder;
+}
+
+QString AppLocalizationsEn::sessionReportTitle() const
+{
+    return QStringLiteral("Session report");
+}
+
+QString AppLocalizationsEn::reportStarted(const QString &when) const
+{
+    return QStringLiteral("Started %1").arg(when);
+}
+
+QString AppLocalizationsEn::reportFinished() const
+{
+    return QStringLiteral("Finished");
+}
+
+QString AppLocalizationsEn::reportStoppedEarly() const
+{
+    return QStringLiteral("Stopped before the end");
+}
+
+QString AppLocalizationsEn::reportDamaged() const
+{
+    return QStringLiteral("Damaged record: shown as far as it could be read");
+}
+
+QString AppLocalizationsEn::reportPresenterNumber(int number) const
+{
+    return QStringLiteral("Presenter %1").arg(number);
+}
+
+QString AppLocalizationsEn::reportPresenter() const
+{
+    return QStringLiteral("Presenter");
+}
+
+QString AppLocalizationsEn::reportPlanned() const
+{
+    return QStringLiteral("Planned");
+}
+
+QString AppLocalizationsEn::reportActual() const
+{
+    return QStringLiteral("Actual");
+}
+
+QString AppLocalizationsEn::reportOverTime() const
+{
+    return QStringLiteral("Over time");
+}
+
+QString AppLocalizationsEn::reportPaused() const
+{
+    return QStringLiteral("Paused");
+}
+
+QString AppLocalizationsEn::reportSkipped() const
+{
+    return QStringLiteral("Skipped");
+}
+
+QString AppLocalizationsEn::reportTotal() const
+{
+    return QStringLiteral("Total");
+}
+
+QString AppLocalizationsEn::reportPlannedLength() const
+{
+    return QStringLiteral("Planned length");
+}
+
+QString AppLocalizationsEn::reportActualLength() const
+{
+    return QStringLiteral("Actual length");
+}
+
+QString AppLocalizationsEn::reportPauses() const
+{
+    return QStringLiteral("Pauses");
+}
+
+QString AppLocalizationsEn::reportPauseSummary(int count, const QString &length) const
+{
+    return QStringLiteral("%1 (%2)").arg(
+        count == 1 ? QStringLiteral("1 pause") : QStringLiteral("%1 pauses").arg(count), length);
+}
+
+QString AppLocalizationsEn::reportCutShort() const
+{
+    return QStringLiteral("Cut short by a skip");
+}
+
+QString AppLocalizationsEn::reportNobody() const
+{
+    return QStringLiteral("None");
+}
+
+QString AppLocalizationsEn::csvRound() const
+{
+    return QStringLiteral("Round");
+}
+
+QString AppLocalizationsEn::csvPlannedSeconds() const
+{
+    return QStringLiteral("Planned (s)");
+}
+
+QString AppLocalizationsEn::csvActualSeconds() const
+{
+    return QStringLiteral("Actual (s)");
+}
+
+QString AppLocalizationsEn::csvStart() const
+{
+    return QStringLiteral("Start");
+}
+
+QString AppLocalizationsEn::csvEnd() const
+{
+    return QStringLiteral("End");
+}
+
+QString AppLocalizationsEn::csvPausedSeconds() const
+{
+    return QStringLiteral("Paused (s)");
+}
+
+QString AppLocalizationsEn::csvYes() const
+{
+    return QStringLiteral("yes");
+}
+
+QString AppLocalizationsEn::exportCsv() const
+{
+    return QStringLiteral("Export CSV");
+}
+
+QString AppLocalizationsEn::exportPdf() const
+{
+    return QStringLiteral("Export PDF");
+}
+
+QString AppLocalizationsEn::reportExported(const QString &file) const
+{
+    return QStringLiteral("Saved %1").arg(file);
+}
+
+QString AppLocalizationsEn::reportExportFailed(const QString &detail) const
+{
+    return QStringLiteral("Could not save the file: %1").arg(detail);
+}
+
+QString AppLocalizationsEn::deleteReportTitle() const
+{
+    return QStringLiteral("Delete this report?");
+}
+
+QString AppLocalizationsEn::deleteReportMessage(const QString &name) const
+{
+    return QStringLiteral(
+               "The record of \u201c%1\u201d will be deleted. Files already exported stay.")
+        .arg(name);
+}
+
+QString AppLocalizationsEn::deleteReportFailed() const
+{
+    return QStringLiteral("The report could not be deleted");
+}
+
+QString AppLocalizationsEn::reportNotFound() const
+{
+    return QStringLiteral("This report no longer exists");
+}

@@ -880,3 +880,193 @@ QString AppLocalizationsJa::readyPresenter() const
 {
     return QStringLiteral("発表者");
 }
+
+QString AppLocalizationsJa::sessionReports() const
+{
+    return QStringLiteral("セッションレポート");
+}
+
+QString AppLocalizationsJa::sessionReportsHint() const
+{
+    return QStringLiteral("各発表者の実際の時間を確認し、CSV・PDFに書き出します");
+}
+
+QString AppLocalizationsJa::noSessionReports() const
+{
+    return QStringLiteral("まだセッションはありません。開始したセッションはここに記録されます。");
+}
+
+QString AppLocalizationsJa::sessionReportsFolderNote(const QString &folder) const
+{
+    return QStringLiteral("記録と書き出したファイルの保存先: ") + folder;
+}
+
+QString AppLocalizationsJa::sessionReportTitle() const
+{
+    return QStringLiteral("セッションレポート");
+}
+
+QString AppLocalizationsJa::reportStarted(const QString &when) const
+{
+    return QStringLiteral("開始 %1").arg(when);
+}
+
+QString AppLocalizationsJa::reportFinished() const
+{
+    return QStringLiteral("終了");
+}
+
+QString AppLocalizationsJa::reportStoppedEarly() const
+{
+    return QStringLiteral("途中で終了");
+}
+
+QString AppLocalizationsJa::reportDamaged() const
+{
+    return QStringLiteral("記録が破損しています（読み取れた範囲を表示）");
+}
+
+QString AppLocalizationsJa::reportPresenterNumber(int number) const
+{
+    return QStringLiteral("発表者 %1").arg(number);
+}
+
+QString AppLocalizationsJa::reportPresenter() const
+{
+    return QStringLiteral("発表者");
+}
+
+QString AppLocalizationsJa::reportPlanned() const
+{
+    return QStringLiteral("予定");
+}
+
+QString AppLocalizationsJa::reportActual() const
+{
+    return QStringLiteral("実際");
+}
+
+QString AppLocalizationsJa::reportOverTime() const
+{
+    return QStringLiteral("超過");
+}
+
+QString AppLocalizationsJa::reportPaused() const
+{
+    return QStringLiteral("一時停止");
+}
+
+QString AppLocalizationsJa::reportSkipped() const
+{
+    return QStringLiteral("スキップ");
+}
+
+QString AppLocalizationsJa::reportTotal() const
+{
+    return QStringLiteral("合計");
+}
+
+QString AppLocalizationsJa::reportPlannedLength() const
+{
+    return QStringLiteral("予定の長さ");
+}
+
+QString AppLocalizationsJa::reportActualLength() const
+{
+    return QStringLiteral("実際の長さ");
+}
+
+QString AppLocalizationsJa::reportPauses() const
+{
+    return QStringLiteral("一時停止");
+}
+
+QString AppLocalizationsJa::reportPauseSummary(int count, const QString &length) const
+{
+    return QStringLiteral("%1回（%2）").arg(count).arg(length);
+}
+
+QString AppLocalizationsJa::reportCutShort() const
+{
+    return QStringLiteral("スキップで短縮");
+}
+
+QString AppLocalizationsJa::reportNobody() const
+{
+    return QStringLiteral("なし");
+}
+
+QString AppLocalizationsJa::csvRound() const
+{
+    return QStringLiteral("順番");
+}
+
+QString AppLocalizationsJa::csvPlannedSeconds() const
+{
+    return QStringLiteral("予定（秒）");
+}
+
+QString AppLocalizationsJa::csvActualSeconds() const
+{
+    return QStringLiteral("実際（秒）");
+}
+
+QString AppLocalizationsJa::csvStart() const
+{
+    return QStringLiteral("開始");
+}
+
+QString AppLocalizationsJa::csvEnd() const
+{
+    return QStringLiteral("終了");
+}
+
+QString AppLocalizationsJa::csvPausedSeconds() const
+{
+    return QStringLiteral("一時停止（秒）");
+}
+
+QString AppLocalizationsJa::csvYes() const
+{
+    return QStringLiteral("はい");
+}
+
+QString AppLocalizationsJa::exportCsv() const
+{
+    return QStringLiteral("CSVに書き出す");
+}
+
+QString AppLocalizationsJa::exportPdf() const
+{
+    return QStringLiteral("PDFに書き出す");
+}
+
+QString AppLocalizationsJa::reportExported(const QString &file) const
+{
+    return QStringLiteral("%1 に保存しました").arg(file);
+}
+
+QString AppLocalizationsJa::reportExportFailed(const QString &detail) const
+{
+    return QStringLiteral("ファイルを保存できませんでした: %1").arg(detail);
+}
+
+QString AppLocalizationsJa::deleteReportTitle() const
+{
+    return QStringLiteral("このレポートを削除しますか？");
+}
+
+QString AppLocalizationsJa::deleteReportMessage(const QString &name) const
+{
+    return QStringLiteral("「%1」の記録を削除します。書き出し済みのファイルは残ります。").arg(name);
+}
+
+QString AppLocalizationsJa::deleteReportFailed() const
+{
+    return QStringLiteral("レポートを削除できませんでした");
+}
+
+QString AppLocalizationsJa::reportNotFound() const
+{
+    return QStringLiteral("このレポートは見つかりません");
+}

@@ -59,6 +59,7 @@ void TimerController::start()
         m_index = 0;
     }
     m_paused = false;
+    Q_EMIT sessionStarted(m_clock->nowMicros());
     emitRecording(StartSessionCommand{m_config.name});
     launchPhase();
 }
@@ -77,6 +78,7 @@ void TimerController::pauseResume()
         const qint64 resumedAt = m_clock->nowMicros();
         m_lastNow = resumedAt;
         m_phaseStart = resumedAt - (m_phaseMs - m_pausedRemainingMs) * 1000;
+        Q_EMIT phaseResumed(m_index, resumedAt);
         if (!pausePhase) {
             emitRecording(ResumeCommand{});
         }
@@ -91,8 +93,10 @@ void TimerController::pauseResume()
     }
     m_ticker->stop();
     cancelComingCues();
-    const qint64 elapsedMs = (now() - m_phaseStart) / 1000;
+    const qint64 pausedAt = now();
+    const qint64 elapsedMs = (pausedAt - m_phaseStart) / 1000;
     m_pausedRemainingMs = std::clamp(m_phaseMs - elapsedMs, qint64(0), m_phaseMs);
+    Q_EMIT phasePaused(m_index, pausedAt);
     setState(TimerRunning{stateFor(entry, int(m_pausedRemainingMs / 1000), true)});
 }
 
@@ -103,7 +107,11 @@ void TimerController::skip()
     }
     m_ticker->stop();
     cancelComingCues();
-    emitSound(SoundEvent::alarm);
+    const qint64 skippedAt = now();
+    emitSound(SoundEvent::alarm, skippedAt);
+    if (m_index < m_phases.size()) {
+        Q_EMIT phaseEnded(m_index, skippedAt, true);
+    }
     advancePhase();
 }
 
@@ -124,6 +132,7 @@ void TimerController::launchPhase(std::optional<qint64> carriedStartMicros)
     }
     const PhaseEntry &entry = m_phases.at(m_index);
     if (isFinishedPhase(entry.phase)) {
+        Q_EMIT sessionFinished(m_clock->nowMicros());
         emitRecording(StopCommand{});
         setState(TimerFinished{});
         return;
@@ -140,6 +149,7 @@ void TimerController::launchPhase(std::optional<qint64> carriedStartMicros)
     m_lastSecond = -1;
     m_announcedSecond = -1;
 
+    Q_EMIT phaseStarted(m_index, m_phaseStart);
     setState(TimerRunning{stateFor(entry, entry.seconds, false)});
     launchTickTimer();
 }
@@ -149,6 +159,7 @@ void TimerController::advancePhase(std::optional<qint64> carriedStartMicros)
     ++m_index;
     m_paused = false;
     if (m_index >= m_phases.size() || isFinishedPhase(m_phases.at(m_index).phase)) {
+        Q_EMIT sessionFinished(carriedStartMicros.value_or(m_clock->nowMicros()));
         emitRecording(StopCommand{});
         setState(TimerFinished{});
         return;
@@ -177,13 +188,13 @@ void TimerController::onTick()
     if (second != m_lastSecond) {
         if (!m_warned && second == 10) {
             m_warned = true;
-            emitSound(SoundEvent::warning);
+            emitSound(SoundEvent::warning, tickedAt);
         }
         if (second >= 1 && second <= 3) {
-            emitSound(SoundEvent::tick);
+            emitSound(SoundEvent::tick, tickedAt);
         }
         if (second == 0) {
-            emitSound(SoundEvent::alarm);
+            emitSound(SoundEvent::alarm, tickedAt);
         }
         m_lastSecond = second;
     }
@@ -197,8 +208,9 @@ void TimerController::onTick()
         m_ticker->stop();
         const qint64 plannedEnd = m_phaseStart + m_phaseMs * 1000;
         const qint64 lateness = tickedAt - plannedEnd;
-        advancePhase(lateness <= maxCarriedLatenessMicros ? std::optional(plannedEnd)
-                                                          : std::nullopt);
+        const bool carried = lateness <= maxCarriedLatenessMicros;
+        Q_EMIT phaseEnded(index, carried ? plannedEnd : tickedAt, false);
+        advancePhase(carried ? std::optional(plannedEnd) : std::nullopt);
     }
 }
 
@@ -271,8 +283,9 @@ void TimerController::emitRecording(const RecordingCommand &command)
     }
 }
 
-void TimerController::emitSound(SoundEvent event)
+void TimerController::emitSound(SoundEvent event, qint64 atMicros)
 {
+    Q_EMIT cueRaised(event, atMicros);
     if (m_onSound) {
         m_onSound(event);
     }

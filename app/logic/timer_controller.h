@@ -33,6 +33,9 @@ public:
 
     const TimerConfig &config() const { return m_config; }
     const TimerUiState &state() const { return m_state; }
+    /// The session's phases, built by goToTimer or start; empty before.
+    const PhaseSequence &phases() const { return m_phases; }
+    const std::shared_ptr<Clock> &clock() const { return m_clock; }
 
     /// Recording commands go out only while this is true (the microphone may be refused).
     bool recordingAllowed() const { return m_recordingAllowed; }
@@ -59,6 +62,19 @@ Q_SIGNALS:
     /// The cues announced and not raised yet will not be (a pause, a skip, the end).
     void comingCuesCancelled();
 
+    // What happened when, for the session's record. Instants are wall-clock microseconds.
+    /// The session started (the first phase's start follows).
+    void sessionStarted(qint64 atMicros);
+    /// Entry `index` of phases() began counting.
+    void phaseStarted(qint64 index, qint64 atMicros);
+    /// Entry `index` ended, by running out or by a skip (while paused or not).
+    void phaseEnded(qint64 index, qint64 atMicros, bool skipped);
+    void phasePaused(qint64 index, qint64 atMicros);
+    void phaseResumed(qint64 index, qint64 atMicros);
+    void cueRaised(SoundEvent event, qint64 atMicros);
+    /// The end marker was reached.
+    void sessionFinished(qint64 atMicros);
+
 private:
     void launchPhase(std::optional<qint64> carriedStartMicros = std::nullopt);
     void advancePhase(std::optional<qint64> carriedStartMicros = std::nullopt);
@@ -69,7 +85,7 @@ private:
     qint64 now();
     void setState(TimerUiState state);
     void emitRecording(const RecordingCommand &command);
-    void emitSound(SoundEvent event);
+    void emitSound(SoundEvent event, qint64 atMicros);
     TimerState stateFor(const PhaseEntry &entry, int remainingSec, bool paused) const;
 
     TimerConfig m_config;

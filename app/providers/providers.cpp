@@ -8,6 +8,7 @@
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "logic/clock.h"
+#include "reports/session_record.h"
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
 #include "windows/update_check.h"
@@ -76,3 +77,7 @@ const Provider<RecordingRepository>
             return recording ? recording->currentFile() : QString();
         });
     });
+
+const Provider<QString> sessionsFolderProvider("sessionsFolderProvider", [](ProviderContainer &) {
+    return std::make_shared<QString>(sessionsRootDir());
+});

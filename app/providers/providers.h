@@ -41,3 +41,5 @@ class RecordingRepository;
 extern const Provider<RecordingService> recordingServiceProvider;
 /// The recorded sessions on disk.
 extern const Provider<RecordingRepository> recordingRepositoryProvider;
+/// The folder of the session records and their exports (tests point it elsewhere).
+extern const Provider<QString> sessionsFolderProvider;

@@ -108,6 +108,9 @@ int main(int argc, char *argv[])
     QCoro::waitFor(store->setString(QStringLiteral("language_code"), language));
     ProviderContainer container;
     container.overrideWith(systemLanguagesProvider, std::make_shared<QStringList>());
+    // The sessions run for the pictures keep their records out of the user's documents.
+    QTemporaryDir sessions;
+    container.overrideWith(sessionsFolderProvider, std::make_shared<QString>(sessions.path()));
     // The home screen as a user of an older version sees it, without asking the network.
     container.overrideWith(
         updateInfoProvider,

@@ -5,6 +5,8 @@
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 
+#include <QTemporaryDir>
+
 #include <memory>
 
 /// What a timer screen reads, for a test on a fake clock: English preferences in memory, the
@@ -15,9 +17,12 @@ public:
     explicit TimerScreenServices(const TimerConfig &config);
 
     FakeClock &clock() { return *m_clock; }
+    /// Where the screen's session records go: a folder of this object's own.
+    QString sessionsFolder() const { return m_sessions.path(); }
 
 private:
     std::shared_ptr<MemoryPreferencesStore> m_store = std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<FakeClock> m_clock = std::make_shared<FakeClock>();
+    QTemporaryDir m_sessions;
     ProviderContainer m_container;
 };

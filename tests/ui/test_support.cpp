@@ -52,6 +52,10 @@ void TestSupport::reset()
                               std::shared_ptr<PreferencesStore>(m_store));
     // The home screen's update check stays off the network: nothing is offered.
     m_container->overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
+    // Sessions run in a test leave their records in a folder of the test's own.
+    m_sessionsDir = std::make_unique<QTemporaryDir>();
+    m_container->overrideWith(sessionsFolderProvider,
+                              std::make_shared<QString>(m_sessionsDir->path()));
     m_container->makeCurrent();
 }
 
@@ -326,6 +330,11 @@ bool TestSupport::writeTextFile(const QString &path, const QString &text)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+QString TestSupport::sessionsFolder() const
+{
+    return m_sessionsDir ? m_sessionsDir->path() : QString();
 }
 
 QString TestSupport::makeRecordings(const QStringList &entries)

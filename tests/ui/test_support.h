@@ -78,6 +78,8 @@ public:
     /// a temporary folder, replacing what an earlier call made; the first call (before the store
     /// is first read) points the recordings store at it. Returns the folder.
     Q_INVOKABLE QString makeRecordings(const QStringList &entries);
+    /// The folder the session records go to (and are read from) in this test.
+    Q_INVOKABLE QString sessionsFolder() const;
     /// Writes `text` as UTF-8 to `path`, replacing the file; false when it cannot.
     Q_INVOKABLE bool writeTextFile(const QString &path, const QString &text);
     /// The file the recordings store treats as being recorded now ("" for none).

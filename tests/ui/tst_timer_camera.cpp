@@ -16,6 +16,7 @@
 #include <QCoro/QCoroTask>
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -81,6 +82,7 @@ class TestTimerCamera : public QObject
 
     std::unique_ptr<ChannelHost> host;
     std::unique_ptr<ProviderContainer> container;
+    QTemporaryDir sessions; // the records of the sessions run here
     std::shared_ptr<FakeClock> clock;
 
     void startCamera(bool supported)
@@ -109,6 +111,7 @@ private Q_SLOTS:
         container->overrideWith(sharedPreferencesProvider,
                                 std::shared_ptr<PreferencesStore>(store));
         container->overrideWith(clockProvider, std::shared_ptr<Clock>(clock));
+        container->overrideWith(sessionsFolderProvider, std::make_shared<QString>(sessions.path()));
         container->makeCurrent();
         QCoro::waitFor(container->read(configRepositoryProvider)->save(config));
     }

@@ -6,7 +6,7 @@ import QtQuick.Controls.impl
 import QtQuick.Layouts
 import QtQml.Models
 
-// The way to the language choice, the cue sound output and the recordings.
+// The way to the language choice, the cue sound output, the recordings and the session reports.
 Page {
     id: page
 
@@ -97,6 +97,12 @@ Page {
                 objectName: "recordingsEntry"
                 title: Localizations.current.recordings
                 onClicked: screen.openRecordings()
+            }
+            Entry {
+                objectName: "sessionReportsEntry"
+                title: Localizations.current.sessionReports
+                subtitle: Localizations.current.sessionReportsHint
+                onClicked: screen.openSessionReports()
             }
         }
     }

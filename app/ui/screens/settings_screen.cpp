@@ -38,3 +38,8 @@ void SettingsScreen::openRecordings()
 {
     ProviderContainer::current()->read(routerProvider)->push(QStringLiteral("/recordings"));
 }
+
+void SettingsScreen::openSessionReports()
+{
+    ProviderContainer::current()->read(routerProvider)->push(QStringLiteral("/reports"));
+}

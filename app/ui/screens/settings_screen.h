@@ -19,6 +19,7 @@ public:
     Q_INVOKABLE void openLanguage();
     Q_INVOKABLE void openCueOutput();
     Q_INVOKABLE void openRecordings();
+    Q_INVOKABLE void openSessionReports();
 
 Q_SIGNALS:
     void languageLabelChanged();

@@ -6,6 +6,7 @@
 #include "logging.h"
 #include "logic/timer_controller.h"
 #include "providers/providers.h"
+#include "reports/session_record.h"
 #include "services/recording_service.h"
 #include "services/sound_manager.h"
 #include "timer_displays.h"
@@ -51,6 +52,8 @@ TimerScreen::~TimerScreen()
         }
     }
     applyScreenWake(false);
+    // Closed before its controller goes: a session left midway says so in its record.
+    m_record.reset();
     if (m_controller) {
         m_controller->dispose();
         m_controller.reset();
@@ -91,6 +94,8 @@ void TimerScreen::setConfigId(const QString &configId)
             });
     connect(m_controller.get(), &TimerController::comingCuesCancelled, m_sound.get(),
             &SoundManager::cancelScheduled);
+    m_record = std::make_unique<SessionRecordWriter>(m_controller.get(),
+                                                     *container->read(sessionsFolderProvider));
     Q_EMIT displayChanged();
     // Once the first frame is up, the meeting sees the configuration's summary.
     QTimer::singleShot(0, this, [this] {

@@ -15,6 +15,7 @@
 
 class AppLocalizations;
 class RecordingService;
+class SessionRecordWriter;
 class SoundManager;
 class TimerController;
 
@@ -119,5 +120,7 @@ private:
     bool m_starting = false;
     std::unique_ptr<SoundManager> m_sound;
     std::unique_ptr<TimerController> m_controller;
+    /// The session's record; written from the start, closed with the screen.
+    std::unique_ptr<SessionRecordWriter> m_record;
     std::shared_ptr<RecordingService> m_recordingService;
 };
