@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace quorvanta_win {
@@ -159,7 +158,7 @@ HandlePtr openStateFile(const std::filesystem::path &path)
 /// and closing it again cost far more than the write itself. Calls come from the plug-in's
 /// thread, the lock only keeps a second plug-in in the same process safe.
 struct OpenStateFile {
-    std::mutex lock;
+    SRWLOCK lock = SRWLOCK_INIT;
     std::filesystem::path path;
     HandlePtr file;
 };
@@ -190,7 +189,9 @@ bool rewriteInPlace(HANDLE file, std::span<const std::uint8_t> bytes)
 bool writeStateFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
 {
     OpenStateFile &cache = openStateFileCache();
-    const std::lock_guard guard(cache.lock);
+    AcquireSRWLockExclusive(&cache.lock);
+    const std::unique_ptr<SRWLOCK, decltype(&ReleaseSRWLockExclusive)> release(
+        &cache.lock, &ReleaseSRWLockExclusive);
     if (cache.file && cache.path == path) {
         if (rewriteInPlace(cache.file.get(), bytes))
             return true;
