@@ -238,8 +238,19 @@ done
 [ -n "$frame" ] || fail "no visible window titled quorvanta; visible windows: $(window_tool list | tr '\n' '|')"
 [ "$frame" = "10 10 1280 720" ] || fail "the outer frame is at $frame, not 10 10 1280 720"
 step "the window's outer frame is $frame"
-python3 "$here/ocr.py" text "$shots/1-language.png" | grep -q 'System Default' ||
-    fail "the language screen does not offer the system's language"
+# Read again once the frame is in place: the first picture may show the screen half drawn or
+# the window before it moved, and the title's place below is taken from this one. The pointer
+# starts in the middle of the screen, over "System Default", whose hover shade OCR cannot read
+# through: it is moved off the window first.
+xdotool mousemove 0 0
+title=
+for _ in $(seq 20); do
+    shot 1-language
+    python3 "$here/ocr.py" find "$shots/1-language.png" System Default >/dev/null &&
+        title=$(python3 "$here/ocr.py" find "$shots/1-language.png" Select Language) && break
+    sleep 1
+done
+[ -n "$title" ] || fail "the language screen does not offer the system's language ($shots/1-language.png)"
 
 # Clicks at a point of the window's client area (the program's own drawing).
 click() { # x y within the client area
@@ -254,8 +265,6 @@ client_width() { window_tool client quorvanta | cut -d' ' -f3; }
 # The language choices are white on the theme's colour, which OCR reads poorly in Wine's
 # fonts: they are found below the title, whose place OCR gives.
 step "choosing English"
-title=$(python3 "$here/ocr.py" find "$shots/1-language.png" Select Language) ||
-    fail "the language screen's title moved"
 read -r title_x title_y <<<"$title"
 xdotool mousemove "$title_x" $((title_y + 67)) click 1
 sleep 1
