@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt 6.4.2 for 64-bit Windows (x86_64-w64-mingw32) on Debian 12, with only what quorvanta
-# needs: qtbase, qtsvg, qtdeclarative and qtmultimedia (Media Foundation back-end), then QCoro.
+# needs: qtbase, qtsvg, qtdeclarative (with Qt Quick Dialogs, for the system's file dialogs) and
+# qtmultimedia (Media Foundation back-end), then QCoro.
 #
 #   scripts/windows_qt.sh build   fetch the sources, build and install every module not yet
 #                                 installed, then pack the prefix as a tarball
@@ -12,7 +13,9 @@
 # Everything lives outside the work tree, in $QUORVANTA_QT_CACHE (default
 # /var/cache/quorvanta/qt-windows): the sources, the build folders, a compiler cache, the prefix
 # qt-6.4.2-x86_64-w64-mingw32/ and its tarball. A module whose install finished is not built
-# again, so an interrupted run picks up where it stopped.
+# again, so an interrupted run picks up where it stopped; a module whose build options changed
+# since (its stamp names the option set) is configured again in its old build folder, so only
+# what the change adds is compiled.
 #
 # The sources: qt6-base, qt6-multimedia from Debian's source packages (apt-get source through a
 # private deb-src list, the archive the machine already uses); qtsvg, qtdeclarative and QCoro
@@ -29,7 +32,9 @@ tarball=$cache/qt-$version-$triplet.tar.xz
 sources=${QUORVANTA_QT_SOURCES:-$here/../shared/toolchains/src}
 jobs=${QUORVANTA_QT_JOBS:-2}
 host_cmake=/usr/lib/x86_64-linux-gnu/cmake
-modules=(qtbase qtsvg qtdeclarative qtmultimedia qcoro)
+debian_sources=(qt6-base qt6-multimedia)
+# Each module's stamp: a module whose options change gets a new stamp name and is built again.
+stamps=(qtbase qtsvg qtdeclarative.dialogs qtmultimedia qcoro)
 
 host_packages=(build-essential cmake ninja-build ccache xz-utils dpkg-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
@@ -39,7 +44,10 @@ host_packages=(build-essential cmake ninja-build ccache xz-utils dpkg-dev
 log() { echo "windows_qt: $*"; }
 
 complete() {
-    [ -f "$prefix/.quorvanta-stamps/qcoro" ]
+    local s
+    for s in "${stamps[@]}"; do
+        [ -f "$prefix/.quorvanta-stamps/$s" ] || return 1
+    done
 }
 
 install_host_packages() {
@@ -61,10 +69,11 @@ install_host_packages() {
 # configuration is left alone.
 fetch_debian_sources() {
     local dir=$cache/src
-    if ls "$dir"/qt6-base_"$version"*.orig.tar.xz "$dir"/qt6-multimedia_"$version"*.orig.tar.xz \
-        >/dev/null 2>&1; then
-        return
-    fi
+    local p missing=()
+    for p in "${debian_sources[@]}"; do
+        ls "$dir/${p}_$version"*.orig.tar.xz >/dev/null 2>&1 || missing+=("$p")
+    done
+    ((${#missing[@]} == 0)) && return
     mkdir -p "$dir/apt/lists/partial"
     local list=$dir/apt/sources.sources
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -76,7 +85,7 @@ fetch_debian_sources() {
     local opts=(-o "Dir::Etc::sourcelist=$list" -o Dir::Etc::sourceparts=/nonexistent
         -o "Dir::State::Lists=$dir/apt/lists")
     apt-get "${opts[@]}" update -qq
-    (cd "$dir" && apt-get "${opts[@]}" source --download-only qt6-base qt6-multimedia)
+    (cd "$dir" && apt-get "${opts[@]}" source --download-only "${missing[@]}")
 }
 
 check_shared_sources() {
@@ -120,11 +129,12 @@ set(PKG_CONFIG_EXECUTABLE "" CACHE FILEPATH "pkg-config is not used for Windows"
 EOF
 }
 
-# build_module NAME SOURCE_DIR CMAKE_ARGS...
+# build_module NAME[.OPTIONS] SOURCE_DIR CMAKE_ARGS...: NAME's build folder, with the stamp
+# NAME.OPTIONS (or NAME).
 build_module() {
-    local name=$1 src=$2
+    local name=${1%%.*} src=$2
+    local stamp=$prefix/.quorvanta-stamps/$1
     shift 2
-    local stamp=$prefix/.quorvanta-stamps/$name
     if [ -f "$stamp" ]; then
         log "$name is installed"
         return
@@ -187,13 +197,17 @@ build() {
     fi
     build_module qtsvg "$cache/src/qtsvg" -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" "${no_extras[@]}"
 
-    if [ ! -f "$prefix/.quorvanta-stamps/qtdeclarative" ]; then
+    # Built once without Qt Quick Dialogs (stamp qtdeclarative): the old build folder and source
+    # tree are kept, so adding the dialogs compiles only them. The dialogs' own QML fallback, used
+    # where the system has no file dialog, needs the labs folder model.
+    if [ ! -f "$prefix/.quorvanta-stamps/qtdeclarative.dialogs" ] &&
+        [ ! -f "$prefix/.quorvanta-stamps/qtdeclarative" ]; then
         unpack qtdeclarative "$sources/qtdeclarative-everywhere-src-$version.tar.xz" \
             "$here/scripts/windows_qt/qtdeclarative.patch"
     fi
-    build_module qtdeclarative "$cache/src/qtdeclarative" -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
-        "${no_extras[@]}" \
-        -DQT_SKIP_QUICK_DIALOGS_AND_NATIVE_STYLE=ON -DQT_SKIP_LABS=ON \
+    build_module qtdeclarative.dialogs "$cache/src/qtdeclarative" \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" "${no_extras[@]}" \
+        -DQT_SKIP_QUICK_DIALOGS_AND_NATIVE_STYLE=OFF -DQT_SKIP_LABS=OFF \
         -DFEATURE_qml_debug=OFF -DFEATURE_qml_profiler=OFF -DFEATURE_qml_preview=OFF \
         -DFEATURE_qml_xmllistmodel=OFF -DFEATURE_quick_particles=OFF -DFEATURE_quick_designer=OFF \
         -DFEATURE_quickcontrols2_fusion=OFF -DFEATURE_quickcontrols2_imagine=OFF \
