@@ -11,6 +11,7 @@
 #include "reports/session_record.h"
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
+#include "services/session_remote.h"
 #include "windows/update_check.h"
 
 const Provider<PreferencesStore>
@@ -77,6 +78,11 @@ const Provider<RecordingRepository>
             return recording ? recording->currentFile() : QString();
         });
     });
+
+const Provider<SessionRemote> sessionRemoteProvider("sessionRemoteProvider",
+                                                    [](ProviderContainer &) {
+                                                        return std::make_shared<SessionRemote>();
+                                                    });
 
 const Provider<QString> sessionsFolderProvider("sessionsFolderProvider", [](ProviderContainer &) {
     return std::make_shared<QString>(sessionsRootDir());

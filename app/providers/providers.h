@@ -41,5 +41,8 @@ class RecordingRepository;
 extern const Provider<RecordingService> recordingServiceProvider;
 /// The recorded sessions on disk.
 extern const Provider<RecordingRepository> recordingRepositoryProvider;
+class SessionRemote;
+/// The open timer screen, for the controls outside its window.
+extern const Provider<SessionRemote> sessionRemoteProvider;
 /// The folder of the session records and their exports (tests point it elsewhere).
 extern const Provider<QString> sessionsFolderProvider;

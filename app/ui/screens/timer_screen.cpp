@@ -8,6 +8,7 @@
 #include "providers/providers.h"
 #include "reports/session_record.h"
 #include "services/recording_service.h"
+#include "services/session_remote.h"
 #include "services/sound_manager.h"
 #include "timer_displays.h"
 #include "windows/virtual_camera.h"
@@ -37,13 +38,16 @@ TimerScreen::TimerScreen(QObject *parent)
     connect(ProviderContainer::current()->read(localizationsProvider).get(),
             &Localizations::currentChanged, this, &TimerScreen::displayChanged);
     m_recordingService = ProviderContainer::current()->read(recordingServiceProvider);
+    m_remote = ProviderContainer::current()->read(sessionRemoteProvider);
     connect(m_recordingService.get(), &RecordingService::stateChanged, this,
             &TimerScreen::onRecordingStateChanged);
 }
 
 TimerScreen::~TimerScreen()
 {
-    // First of all: a session recorded from here ends with the screen (a no-op without one).
+    // Nothing outside the window drives the screen once it is going.
+    m_remote->detach(this);
+    // A session recorded from here ends with the screen (a no-op without one).
     disconnect(m_recordingService.get(), nullptr, this, nullptr);
     m_recordingService->stopSession();
     if (m_controller) {
@@ -97,6 +101,7 @@ void TimerScreen::setConfigId(const QString &configId)
     m_record = std::make_unique<SessionRecordWriter>(m_controller.get(),
                                                      *container->read(sessionsFolderProvider));
     Q_EMIT displayChanged();
+    m_remote->attach(this);
     // Once the first frame is up, the meeting sees the configuration's summary.
     QTimer::singleShot(0, this, [this] {
         if (m_controller) {
@@ -194,6 +199,12 @@ int TimerScreen::remainingSec() const
 {
     const TimerState *state = timerState();
     return state ? state->remainingSec : 0;
+}
+
+int TimerScreen::totalSec() const
+{
+    const TimerState *state = timerState();
+    return state ? state->totalSec : 0;
 }
 
 double TimerScreen::progress() const

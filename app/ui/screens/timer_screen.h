@@ -15,6 +15,7 @@
 
 class AppLocalizations;
 class RecordingService;
+class SessionRemote;
 class SessionRecordWriter;
 class SoundManager;
 class TimerController;
@@ -67,6 +68,8 @@ public:
     QString roundText() const;
     QString timeText() const;
     int remainingSec() const;
+    /// The current phase's whole length in seconds (0 outside the timer view).
+    int totalSec() const;
     /// The fraction the progress bar shows: 1 in standby, the remaining fraction while running
     /// (0 for a phase without length).
     double progress() const;
@@ -123,4 +126,5 @@ private:
     /// The session's record; written from the start, closed with the screen.
     std::unique_ptr<SessionRecordWriter> m_record;
     std::shared_ptr<RecordingService> m_recordingService;
+    std::shared_ptr<SessionRemote> m_remote;
 };
