@@ -33,8 +33,14 @@ struct TimerConfig {
     /// names. Stored under "presenters" only when it holds any, so older records stay as they are.
     QStringList presenters = {};
 
+    /// Upper bounds of the counts and lengths a configuration is saved with. A session is built
+    /// from them phase by phase, so they keep it to something a person can run: a thousand
+    /// presenters or questioners, a day.
+    static constexpr int maxCount = 1000;
+    static constexpr int maxSeconds = 24 * 60 * 60;
+
     /// At most this many names, as many as a table may seat.
-    static constexpr qsizetype maxPresenters = 1000;
+    static constexpr qsizetype maxPresenters = maxCount;
     /// A name keeps at most this many UTF-16 units.
     static constexpr qsizetype maxPresenterNameUnits = 60;
 

@@ -85,6 +85,13 @@ QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::save(TimerConfig co
     co_return co_await persist(stored.configs, stored.unreadable);
 }
 
+QCoro::Task<PreferencesStore::WriteStatus>
+ConfigRepository::update(std::function<QList<TimerConfig>(const QList<TimerConfig> &)> change)
+{
+    Stored stored = read();
+    co_return co_await persist(change(stored.configs), stored.unreadable);
+}
+
 QCoro::Task<PreferencesStore::WriteStatus> ConfigRepository::deleteById(QString id)
 {
     Stored stored = read();

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <memory>
 
 /// The user's saved timer configurations, kept as one JSON array in the preferences store.
@@ -30,6 +32,10 @@ public:
 
     /// Replaces the configuration with the same id in place, or appends it.
     QCoro::Task<PreferencesStore::WriteStatus> save(TimerConfig config);
+    /// Replaces the stored list with what `change` makes of it, in one write (an import adds and
+    /// replaces several at once: either all of it is stored or the write fails as a whole).
+    QCoro::Task<PreferencesStore::WriteStatus>
+    update(std::function<QList<TimerConfig>(const QList<TimerConfig> &)> change);
     /// Removes every configuration with this id; writes even when none matched.
     QCoro::Task<PreferencesStore::WriteStatus> deleteById(QString id);
 

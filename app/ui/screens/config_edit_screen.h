@@ -50,11 +50,9 @@ public:
 
     static constexpr int fieldCount = BetweenSpeakers + 1;
 
-    /// Upper bounds of the number fields. A session is built from them phase by phase, so they
-    /// keep it to something a person can run: a thousand presenters or questioners, a day.
-    static constexpr int maxCount = 1000;
-    static_assert(maxCount == TimerConfig::maxPresenters, "a running order names every table");
-    static constexpr int maxSeconds = 24 * 60 * 60;
+    /// Upper bounds of the number fields: those of a stored configuration.
+    static constexpr int maxCount = TimerConfig::maxCount;
+    static constexpr int maxSeconds = TimerConfig::maxSeconds;
     /// The largest number a number field accepts (0 for the name).
     static int maximum(Field field);
 
