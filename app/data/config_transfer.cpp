@@ -1,9 +1,11 @@
 #include "data/config_transfer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -52,6 +54,29 @@ QByteArray exportFile(const QList<TimerConfig> &configs)
         {QStringLiteral("configurations"), records},
     };
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+QByteArray readFile(const QString &path, qsizetype maxBytes, ReadError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = ReadError::unreadable;
+        return {};
+    }
+    // Read one byte more than allowed, so a file that grows while it is read is caught too.
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        *error = ReadError::tooLarge;
+        return {};
+    }
+    *error = file.error() == QFileDevice::NoError ? ReadError::none : ReadError::unreadable;
+    return *error == ReadError::none ? bytes : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 qsizetype Plan::clashes() const
@@ -185,15 +210,13 @@ std::variant<Plan, FileError> plan(QByteArrayView bytes, const QList<TimerConfig
         in.config = *config;
         const auto namesake = std::find_if(
             stored.begin(), stored.end(), [&](const TimerConfig &s) { return s.id == config->id; });
-        if (!usableId(config->id) || seenInFile.contains(config->id)) {
+        if (namesake != stored.end() && *namesake == *config) {
+            in.kind = Incoming::Kind::unchanged;
+        } else if (!usableId(config->id) || seenInFile.contains(config->id)) {
             in.kind = Incoming::Kind::renewed;
         } else if (namesake != stored.end()) {
-            if (*namesake == *config) {
-                in.kind = Incoming::Kind::unchanged;
-            } else {
-                in.kind = Incoming::Kind::renewed;
-                in.clashesWith = namesake->name;
-            }
+            in.kind = Incoming::Kind::renewed;
+            in.clashesWith = namesake->name;
         }
         seenInFile.insert(config->id);
         taken.insert(config->id);

@@ -87,6 +87,15 @@ std::variant<Plan, FileError> plan(QByteArrayView bytes, const QList<TimerConfig
 /// replaces its namesake in place when `replaceClashes`, else comes in under its new id.
 QList<TimerConfig> apply(const Plan &plan, const QList<TimerConfig> &stored, bool replaceClashes);
 
+/// Why a file could not be read whole.
+enum class ReadError { none, tooLarge, unreadable };
+
+/// Reads a whole file of at most `maxBytes`; a larger one is refused before it is read.
+QByteArray readFile(const QString &path, qsizetype maxBytes, ReadError *error);
+
+/// Writes a whole file in one step: the old one stays as it was until the new one is complete.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 /// What the edit form would refuse in `config`: the JSON key of the first field out of range,
 /// "name" for an empty name, or nothing.
 std::optional<QString> outOfRangeField(const TimerConfig &config);

@@ -67,6 +67,19 @@ bool isOnlyANumber(const QString &cell)
     return number.match(cell).hasMatch();
 }
 
+// Whether the row's first cell that holds anything is a number ("3", "3.", "(3)").
+bool isNumbered(const QStringList &row)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\(?\d+[.)]?$)"));
+    for (const QString &cell : row) {
+        const QString text = cell.trimmed();
+        if (!text.isEmpty()) {
+            return number.match(text).hasMatch();
+        }
+    }
+    return false;
+}
+
 QChar csvDelimiter(const QString &text)
 {
     // The first row decides, quotes aside: a comma wins, then a semicolon, then a tab.
@@ -190,10 +203,16 @@ std::variant<Names, Error> read(QByteArrayView bytes, Format format)
         return Error::unknownEncoding;
     }
     const QChar delimiter = format == Format::csv ? csvDelimiter(text) : QChar(u'\t');
+    QList<QStringList> rows = splitRows(text, delimiter);
+    // Numbered rows under a first row that is not numbered: that row heads the columns.
+    if (rows.size() >= 2 && !isNumbered(rows[0]) && isNumbered(rows[1])) {
+        rows.removeFirst();
+    }
     QStringList found;
-    for (const QStringList &row : splitRows(text, delimiter)) {
+    for (const QStringList &row : rows) {
         for (const QString &cell : row) {
-            const QString name = cell.trimmed();
+            // A name over several lines of a cell becomes one line, as names are kept.
+            const QString name = cell.simplified();
             if (!name.isEmpty() && !isOnlyANumber(name)) {
                 found.append(name);
                 break;

@@ -23,7 +23,8 @@ Format formatForFileName(const QString &fileName);
 inline constexpr qsizetype maxFileBytes = 4 * 1024 * 1024;
 
 struct Names {
-    /// The names as a configuration keeps them (see TimerConfig::normalizePresenters).
+    /// The names as a configuration keeps them (see TimerConfig::normalizePresenters), each on
+    /// one line.
     QStringList names;
     /// Names left out because the running order was full.
     int overLimit = 0;
@@ -42,7 +43,8 @@ enum class Error {
 /// Reads the file's bytes. The text is UTF-8 (with or without a byte order mark), UTF-16 with a
 /// byte order mark, or else Shift_JIS as Japanese Windows writes it (code page 932). Each row
 /// gives one name: its first cell that is not empty and not only a number, so that a numbered
-/// list ("1,Team Alpha" or "1. Team Alpha" in its own cell) gives the names alone.
+/// list ("1,Team Alpha" or "1. Team Alpha" in its own cell) gives the names alone, and the first
+/// row of a numbered list is left out when it is not numbered itself (it heads the columns).
 std::variant<Names, Error> read(QByteArrayView bytes, Format format);
 
 /// Decodes Shift_JIS (code page 932) text; false when a byte sequence is not a character.

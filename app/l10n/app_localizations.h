@@ -295,6 +295,79 @@ public:
     Q_INVOKABLE virtual QString nextPresenter(const QString &name) const = 0;
     virtual QString readyPresenter() const = 0;
 
+    Q_PROPERTY(QString importConfigs READ importConfigs CONSTANT)
+    Q_PROPERTY(QString exportAllConfigs READ exportAllConfigs CONSTANT)
+    Q_PROPERTY(QString exportConfigTooltip READ exportConfigTooltip CONSTANT)
+    Q_PROPERTY(QString moreActions READ moreActions CONSTANT)
+    Q_PROPERTY(QString configFileFilter READ configFileFilter CONSTANT)
+    Q_PROPERTY(QString allFilesFilter READ allFilesFilter CONSTANT)
+    Q_PROPERTY(QString namesFileFilter READ namesFileFilter CONSTANT)
+    Q_PROPERTY(QString importTitle READ importTitle CONSTANT)
+    Q_PROPERTY(QString importFileTooLarge READ importFileTooLarge CONSTANT)
+    Q_PROPERTY(QString importFileNotJson READ importFileNotJson CONSTANT)
+    Q_PROPERTY(QString importFileNoConfigs READ importFileNoConfigs CONSTANT)
+    Q_PROPERTY(QString importFileNewer READ importFileNewer CONSTANT)
+    Q_PROPERTY(QString importRowNew READ importRowNew CONSTANT)
+    Q_PROPERTY(QString importRowNewId READ importRowNewId CONSTANT)
+    Q_PROPERTY(QString importRowUnchanged READ importRowUnchanged CONSTANT)
+    Q_PROPERTY(QString refusedNotARecord READ refusedNotARecord CONSTANT)
+    Q_PROPERTY(QString refusedNameMissing READ refusedNameMissing CONSTANT)
+    Q_PROPERTY(QString importNothing READ importNothing CONSTANT)
+    Q_PROPERTY(QString replaceConfirmTitle READ replaceConfirmTitle CONSTANT)
+    Q_PROPERTY(QString replaceAction READ replaceAction CONSTANT)
+    Q_PROPERTY(QString importNotSaved READ importNotSaved CONSTANT)
+    Q_PROPERTY(QString importNamesButton READ importNamesButton CONSTANT)
+    Q_PROPERTY(QString namesFileTooLarge READ namesFileTooLarge CONSTANT)
+    Q_PROPERTY(QString namesFileEncoding READ namesFileEncoding CONSTANT)
+    Q_PROPERTY(QString namesFileEmpty READ namesFileEmpty CONSTANT)
+
+    // Configurations in and out of files
+    virtual QString importConfigs() const = 0;
+    virtual QString exportAllConfigs() const = 0;
+    virtual QString exportConfigTooltip() const = 0;
+    virtual QString moreActions() const = 0;
+    virtual QString configFileFilter() const = 0;
+    virtual QString allFilesFilter() const = 0;
+    virtual QString namesFileFilter() const = 0;
+    /// A configuration file was written.
+    Q_INVOKABLE virtual QString exportDone(const QString &path) const = 0;
+    Q_INVOKABLE virtual QString fileNotWritten(const QString &path) const = 0;
+    Q_INVOKABLE virtual QString fileNotRead(const QString &path) const = 0;
+    virtual QString importTitle() const = 0;
+    virtual QString importFileTooLarge() const = 0;
+    virtual QString importFileNotJson() const = 0;
+    virtual QString importFileNoConfigs() const = 0;
+    virtual QString importFileNewer() const = 0;
+    /// What importing a record does.
+    virtual QString importRowNew() const = 0;
+    virtual QString importRowNewId() const = 0;
+    Q_INVOKABLE virtual QString importRowCopy(const QString &name) const = 0;
+    Q_INVOKABLE virtual QString importRowReplaces(const QString &name) const = 0;
+    virtual QString importRowUnchanged() const = 0;
+    /// Why a record is not imported.
+    Q_INVOKABLE virtual QString importRefused(const QString &reason) const = 0;
+    virtual QString refusedNotARecord() const = 0;
+    Q_INVOKABLE virtual QString refusedUnreadable(const QString &field) const = 0;
+    virtual QString refusedNameMissing() const = 0;
+    Q_INVOKABLE virtual QString refusedNameTooLong(int maximum) const = 0;
+    Q_INVOKABLE virtual QString refusedOutOfRange(const QString &field) const = 0;
+    Q_INVOKABLE virtual QString refusedTooMany(int maximum) const = 0;
+    Q_INVOKABLE virtual QString importReplaceClashes(int count) const = 0;
+    Q_INVOKABLE virtual QString importAction(int count) const = 0;
+    virtual QString importNothing() const = 0;
+    virtual QString replaceConfirmTitle() const = 0;
+    Q_INVOKABLE virtual QString replaceConfirmMessage(int count) const = 0;
+    virtual QString replaceAction() const = 0;
+    Q_INVOKABLE virtual QString importDone(int count) const = 0;
+    virtual QString importNotSaved() const = 0;
+    /// The running order from a file of names.
+    virtual QString importNamesButton() const = 0;
+    Q_INVOKABLE virtual QString namesImported(int count, const QString &encoding) const = 0;
+    Q_INVOKABLE virtual QString namesShortened(int count, int maximum) const = 0;
+    virtual QString namesFileTooLarge() const = 0;
+    virtual QString namesFileEncoding() const = 0;
+    virtual QString namesFileEmpty() const = 0;
+
     // Update banner
     Q_PROPERTY(QString updateOpen READ updateOpen CONSTANT)
     Q_PROPERTY(QString updateClose READ updateClose CONSTANT)

@@ -881,6 +881,228 @@ QString AppLocalizationsEn::readyPresenter() const
     return QStringLiteral("Presenter");
 }
 
+QString AppLocalizationsEn::importConfigs() const
+{
+    return QStringLiteral("Import configurations…");
+}
+
+QString AppLocalizationsEn::exportAllConfigs() const
+{
+    return QStringLiteral("Export all configurations…");
+}
+
+QString AppLocalizationsEn::exportConfigTooltip() const
+{
+    return QStringLiteral("Export to a file");
+}
+
+QString AppLocalizationsEn::moreActions() const
+{
+    return QStringLiteral("More");
+}
+
+QString AppLocalizationsEn::configFileFilter() const
+{
+    return QStringLiteral("quorvanta configurations (*.json)");
+}
+
+QString AppLocalizationsEn::allFilesFilter() const
+{
+    return QStringLiteral("All files (*)");
+}
+
+QString AppLocalizationsEn::namesFileFilter() const
+{
+    return QStringLiteral("Lists of names (*.csv *.txt)");
+}
+
+QString AppLocalizationsEn::exportDone(const QString &path) const
+{
+    return QStringLiteral("Saved to %1").arg(path);
+}
+
+QString AppLocalizationsEn::fileNotWritten(const QString &path) const
+{
+    return QStringLiteral("Could not write %1").arg(path);
+}
+
+QString AppLocalizationsEn::fileNotRead(const QString &path) const
+{
+    return QStringLiteral("Could not read %1").arg(path);
+}
+
+QString AppLocalizationsEn::importTitle() const
+{
+    return QStringLiteral("Import configurations");
+}
+
+QString AppLocalizationsEn::importFileTooLarge() const
+{
+    return QStringLiteral("The file is too large to be a configuration file.");
+}
+
+QString AppLocalizationsEn::importFileNotJson() const
+{
+    return QStringLiteral("This is not a configuration file: it does not hold JSON.");
+}
+
+QString AppLocalizationsEn::importFileNoConfigs() const
+{
+    return QStringLiteral("The file holds no quorvanta configurations.");
+}
+
+QString AppLocalizationsEn::importFileNewer() const
+{
+    return QStringLiteral(
+        "A newer version of quorvanta wrote this file. Update quorvanta to read it.");
+}
+
+QString AppLocalizationsEn::importRowNew() const
+{
+    return QStringLiteral("New");
+}
+
+QString AppLocalizationsEn::importRowNewId() const
+{
+    return QStringLiteral("Added with a new id");
+}
+
+QString AppLocalizationsEn::importRowCopy(const QString &name) const
+{
+    return QStringLiteral("Same id as \"%1\": added as a copy").arg(name);
+}
+
+QString AppLocalizationsEn::importRowReplaces(const QString &name) const
+{
+    return QStringLiteral("Replaces \"%1\"").arg(name);
+}
+
+QString AppLocalizationsEn::importRowUnchanged() const
+{
+    return QStringLiteral("Already saved, unchanged");
+}
+
+QString AppLocalizationsEn::importRefused(const QString &reason) const
+{
+    return QStringLiteral("Not imported: %1").arg(reason);
+}
+
+QString AppLocalizationsEn::refusedNotARecord() const
+{
+    return QStringLiteral("not a configuration");
+}
+
+QString AppLocalizationsEn::refusedUnreadable(const QString &field) const
+{
+    return QStringLiteral("\"%1\" is missing or of the wrong type").arg(field);
+}
+
+QString AppLocalizationsEn::refusedNameMissing() const
+{
+    return QStringLiteral("the name is empty");
+}
+
+QString AppLocalizationsEn::refusedNameTooLong(int maximum) const
+{
+    return QStringLiteral("the name is longer than %1 characters").arg(maximum);
+}
+
+QString AppLocalizationsEn::refusedOutOfRange(const QString &field) const
+{
+    return QStringLiteral("\"%1\" is out of range").arg(field);
+}
+
+QString AppLocalizationsEn::refusedTooMany(int maximum) const
+{
+    return QStringLiteral("the file holds more than %1 configurations").arg(maximum);
+}
+
+QString AppLocalizationsEn::importReplaceClashes(int count) const
+{
+    return count == 1
+               ? QStringLiteral(
+                     "Replace the saved configuration with the same id instead of adding a copy")
+               : QStringLiteral("Replace the %1 saved configurations with the same id instead of "
+                                "adding copies")
+                     .arg(count);
+}
+
+QString AppLocalizationsEn::importAction(int count) const
+{
+    return count == 1 ? QStringLiteral("Import 1 configuration")
+                      : QStringLiteral("Import %1 configurations").arg(count);
+}
+
+QString AppLocalizationsEn::importNothing() const
+{
+    return QStringLiteral("Nothing in this file needs importing.");
+}
+
+QString AppLocalizationsEn::replaceConfirmTitle() const
+{
+    return QStringLiteral("Replace saved configurations?");
+}
+
+QString AppLocalizationsEn::replaceConfirmMessage(int count) const
+{
+    return count == 1 ? QStringLiteral("1 saved configuration will be replaced by the one in the "
+                                       "file. This cannot be undone.")
+                      : QStringLiteral("%1 saved configurations will be replaced by those in the "
+                                       "file. This cannot be undone.")
+                            .arg(count);
+}
+
+QString AppLocalizationsEn::replaceAction() const
+{
+    return QStringLiteral("Replace");
+}
+
+QString AppLocalizationsEn::importDone(int count) const
+{
+    return count == 1 ? QStringLiteral("1 configuration imported")
+                      : QStringLiteral("%1 configurations imported").arg(count);
+}
+
+QString AppLocalizationsEn::importNotSaved() const
+{
+    return QStringLiteral("The imported configurations could not be saved to disk: they are gone "
+                          "once quorvanta closes.");
+}
+
+QString AppLocalizationsEn::importNamesButton() const
+{
+    return QStringLiteral("Names from a file…");
+}
+
+QString AppLocalizationsEn::namesImported(int count, const QString &encoding) const
+{
+    return count == 1
+               ? QStringLiteral("1 name added from the file (%1).").arg(encoding)
+               : QStringLiteral("%1 names added from the file (%2).").arg(count).arg(encoding);
+}
+
+QString AppLocalizationsEn::namesShortened(int count, int maximum) const
+{
+    return count == 1
+               ? QStringLiteral("1 name was cut to %1 characters.").arg(maximum)
+               : QStringLiteral("%1 names were cut to %2 characters.").arg(count).arg(maximum);
+}
+
+QString AppLocalizationsEn::namesFileTooLarge() const
+{
+    return QStringLiteral("The file is too large for a list of names.");
+}
+
+QString AppLocalizationsEn::namesFileEncoding() const
+{
+    return QStringLiteral("The file's text is neither UTF-8, UTF-16 nor Shift_JIS.");
+}
+
+QString AppLocalizationsEn::namesFileEmpty() const
+{
+    return QStringLiteral("The file holds no names.");
+}
+
 QString AppLocalizationsEn::sessionReports() const
 {
     return QStringLiteral("Session reports");

@@ -881,6 +881,219 @@ QString AppLocalizationsJa::readyPresenter() const
     return QStringLiteral("発表者");
 }
 
+QString AppLocalizationsJa::importConfigs() const
+{
+    return QStringLiteral("設定をファイルから読み込む…");
+}
+
+QString AppLocalizationsJa::exportAllConfigs() const
+{
+    return QStringLiteral("すべての設定をファイルに書き出す…");
+}
+
+QString AppLocalizationsJa::exportConfigTooltip() const
+{
+    return QStringLiteral("ファイルに書き出す");
+}
+
+QString AppLocalizationsJa::moreActions() const
+{
+    return QStringLiteral("その他");
+}
+
+QString AppLocalizationsJa::configFileFilter() const
+{
+    return QStringLiteral("quorvanta の設定 (*.json)");
+}
+
+QString AppLocalizationsJa::allFilesFilter() const
+{
+    return QStringLiteral("すべてのファイル (*)");
+}
+
+QString AppLocalizationsJa::namesFileFilter() const
+{
+    return QStringLiteral("名前の一覧 (*.csv *.txt)");
+}
+
+QString AppLocalizationsJa::exportDone(const QString &path) const
+{
+    return QStringLiteral("%1 に保存しました").arg(path);
+}
+
+QString AppLocalizationsJa::fileNotWritten(const QString &path) const
+{
+    return QStringLiteral("%1 に書き込めませんでした").arg(path);
+}
+
+QString AppLocalizationsJa::fileNotRead(const QString &path) const
+{
+    return QStringLiteral("%1 を読み込めませんでした").arg(path);
+}
+
+QString AppLocalizationsJa::importTitle() const
+{
+    return QStringLiteral("設定の読み込み");
+}
+
+QString AppLocalizationsJa::importFileTooLarge() const
+{
+    return QStringLiteral("設定ファイルとしては大きすぎるファイルです。");
+}
+
+QString AppLocalizationsJa::importFileNotJson() const
+{
+    return QStringLiteral("設定ファイルではありません（JSON ではありません）。");
+}
+
+QString AppLocalizationsJa::importFileNoConfigs() const
+{
+    return QStringLiteral("quorvanta の設定が含まれていないファイルです。");
+}
+
+QString AppLocalizationsJa::importFileNewer() const
+{
+    return QStringLiteral("新しいバージョンの quorvanta で書き出されたファイルです。quorvanta "
+                          "を更新してから読み込んでください。");
+}
+
+QString AppLocalizationsJa::importRowNew() const
+{
+    return QStringLiteral("新規");
+}
+
+QString AppLocalizationsJa::importRowNewId() const
+{
+    return QStringLiteral("新しい ID で追加");
+}
+
+QString AppLocalizationsJa::importRowCopy(const QString &name) const
+{
+    return QStringLiteral("「%1」と同じ ID：コピーとして追加").arg(name);
+}
+
+QString AppLocalizationsJa::importRowReplaces(const QString &name) const
+{
+    return QStringLiteral("「%1」を置き換え").arg(name);
+}
+
+QString AppLocalizationsJa::importRowUnchanged() const
+{
+    return QStringLiteral("保存済み（変更なし）");
+}
+
+QString AppLocalizationsJa::importRefused(const QString &reason) const
+{
+    return QStringLiteral("読み込みません：%1").arg(reason);
+}
+
+QString AppLocalizationsJa::refusedNotARecord() const
+{
+    return QStringLiteral("設定の記録ではありません");
+}
+
+QString AppLocalizationsJa::refusedUnreadable(const QString &field) const
+{
+    return QStringLiteral("「%1」がないか、値の型が違います").arg(field);
+}
+
+QString AppLocalizationsJa::refusedNameMissing() const
+{
+    return QStringLiteral("名前が空です");
+}
+
+QString AppLocalizationsJa::refusedNameTooLong(int maximum) const
+{
+    return QStringLiteral("名前が %1 文字を超えています").arg(maximum);
+}
+
+QString AppLocalizationsJa::refusedOutOfRange(const QString &field) const
+{
+    return QStringLiteral("「%1」の値が範囲外です").arg(field);
+}
+
+QString AppLocalizationsJa::refusedTooMany(int maximum) const
+{
+    return QStringLiteral("ファイル内の設定が %1 件を超えています").arg(maximum);
+}
+
+QString AppLocalizationsJa::importReplaceClashes(int count) const
+{
+    return QStringLiteral("同じ ID の保存済みの設定 %1 件を、コピーを追加せずに置き換える")
+        .arg(count);
+}
+
+QString AppLocalizationsJa::importAction(int count) const
+{
+    return QStringLiteral("%1 件を読み込む").arg(count);
+}
+
+QString AppLocalizationsJa::importNothing() const
+{
+    return QStringLiteral("このファイルに読み込む設定はありません。");
+}
+
+QString AppLocalizationsJa::replaceConfirmTitle() const
+{
+    return QStringLiteral("保存済みの設定を置き換えますか？");
+}
+
+QString AppLocalizationsJa::replaceConfirmMessage(int count) const
+{
+    return QStringLiteral(
+               "保存済みの設定 %1 件がファイルの内容で置き換えられます。元に戻すことはできません。")
+        .arg(count);
+}
+
+QString AppLocalizationsJa::replaceAction() const
+{
+    return QStringLiteral("置き換える");
+}
+
+QString AppLocalizationsJa::importDone(int count) const
+{
+    return QStringLiteral("%1 件の設定を読み込みました").arg(count);
+}
+
+QString AppLocalizationsJa::importNotSaved() const
+{
+    return QStringLiteral(
+        "読み込んだ設定をディスクに保存できませんでした。quorvanta を終了すると失われます。");
+}
+
+QString AppLocalizationsJa::importNamesButton() const
+{
+    return QStringLiteral("ファイルから名前を読み込む…");
+}
+
+QString AppLocalizationsJa::namesImported(int count, const QString &encoding) const
+{
+    return QStringLiteral("ファイルから %1 人の名前を追加しました（%2）。")
+        .arg(count)
+        .arg(encoding);
+}
+
+QString AppLocalizationsJa::namesShortened(int count, int maximum) const
+{
+    return QStringLiteral("%1 人の名前を %2 文字に切り詰めました。").arg(count).arg(maximum);
+}
+
+QString AppLocalizationsJa::namesFileTooLarge() const
+{
+    return QStringLiteral("名前の一覧としては大きすぎるファイルです。");
+}
+
+QString AppLocalizationsJa::namesFileEncoding() const
+{
+    return QStringLiteral(
+        "ファイルの文字コードが UTF-8、UTF-16、Shift_JIS のいずれでもありません。");
+}
+
+QString AppLocalizationsJa::namesFileEmpty() const
+{
+    return QStringLiteral("ファイルに名前がありません。");
+}
+
 QString AppLocalizationsJa::sessionReports() const
 {
     return QStringLiteral("セッションレポート");

@@ -292,13 +292,11 @@ private Q_SLOTS:
                                         << true << three << "UTF-8";
         QTest::newRow("numbered CSV with a header")
             << QByteArray("No.,Team,Pitch\n1,Team Alpha,Robots\n2,Team Beta,\n3,Gamma,x\n") << true
-            << QStringList{QStringLiteral("Team"), QStringLiteral("Team Alpha"),
-                           QStringLiteral("Team Beta"), QStringLiteral("Gamma")}
-            << "UTF-8";
+            << three << "UTF-8";
         QTest::newRow("quoted cells")
             << QByteArray("\"Alpha, Inc.\",x\n\"The \"\"Beta\"\" team\"\n\"Two\nlines\"\n") << true
             << QStringList{QStringLiteral("Alpha, Inc."), QStringLiteral("The \"Beta\" team"),
-                           QStringLiteral("Two\nlines").simplified()}
+                           QStringLiteral("Two lines")}
             << "UTF-8";
         QTest::newRow("semicolons")
             << QByteArray("1;Team Alpha\n2;Team Beta\n3;Gamma") << true << three << "UTF-8";
@@ -328,12 +326,7 @@ private Q_SLOTS:
                                                               : RunningOrderFile::Format::text);
         QVERIFY(std::holds_alternative<RunningOrderFile::Names>(result));
         const auto &read = std::get<RunningOrderFile::Names>(result);
-        // A name over several lines is kept as the list editor keeps it: one line.
-        QStringList got = read.names;
-        for (QString &name : got) {
-            name = name.simplified();
-        }
-        QCOMPARE(got, names);
+        QCOMPARE(read.names, names);
         QCOMPARE(read.encoding, encoding);
     }
 

@@ -332,6 +332,12 @@ bool TestSupport::writeTextFile(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
+QString TestSupport::readTextFile(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QString TestSupport::sessionsFolder() const
 {
     return m_sessionsDir ? m_sessionsDir->path() : QString();

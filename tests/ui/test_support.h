@@ -82,6 +82,8 @@ public:
     Q_INVOKABLE QString sessionsFolder() const;
     /// Writes `text` as UTF-8 to `path`, replacing the file; false when it cannot.
     Q_INVOKABLE bool writeTextFile(const QString &path, const QString &text);
+    /// The file's text (UTF-8), or empty when it cannot be read.
+    Q_INVOKABLE QString readTextFile(const QString &path) const;
     /// The file the recordings store treats as being recorded now ("" for none).
     Q_INVOKABLE void setRecordingInUse(const QString &path);
     Q_INVOKABLE bool fileExists(const QString &path) const;

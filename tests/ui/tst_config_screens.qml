@@ -251,6 +251,84 @@ TestCase {
         verify(!("presenters" in cleared))
     }
 
+    // Exported, edited by hand, imported again: the preview says what happens to each record,
+    // a clash comes in as a copy unless replacing is ticked and confirmed.
+    function test_configurationsOutAndIn() {
+        TestSupport.saveConfig("mine", "Mine", 1, 0)
+        Router.go("/")
+        let list = page()
+        const folder = TestSupport.sessionsFolder()
+        list.screen.exportConfigs("file://" + folder + "/all.json", "")
+        tryCompare(findChild(list, "briefMessage"), "text", "Saved to " + folder + "/all.json")
+        const exported = JSON.parse(TestSupport.readTextFile(folder + "/all.json"))
+        compare(exported.format, "quorvanta-configurations")
+        compare(exported.configurations.length, 1)
+
+        const mine = exported.configurations[0]
+        const changed = Object.assign({}, mine, {name: "Mine v2"})
+        const refused = Object.assign({}, mine, {id: "bad", name: "Broken", appealTimeSec: 0})
+        const fresh = Object.assign({}, mine, {id: "fresh", name: "Fresh"})
+        exported.configurations = [changed, refused, fresh, mine]
+        verify(TestSupport.writeTextFile(folder + "/edited.json", JSON.stringify(exported)))
+
+        list.screen.prepareImport("file://" + folder + "/edited.json")
+        const preview = findChild(list, "importPreview")
+        tryCompare(preview, "opened", true)
+        const rows = list.screen.importRows.map(row => row.name + " | " + row.status)
+        compare(rows, ["Mine v2 | Same id as \"Mine\": added as a copy",
+                       "Broken | Not imported: \"appealTimeSec\" is out of range",
+                       "Fresh | New", "Mine | Already saved, unchanged"])
+        const confirm = findChild(preview, "confirmImportButton")
+        compare(confirm.text, "Import 2 configurations")
+        verify(findChild(preview, "replaceClashes").visible)
+        mouseClick(confirm)
+        tryCompare(findChild(list, "briefMessage"), "text", "2 configurations imported")
+        compare(TestSupport.configCount(), 3)
+        compare(cards(list).map(card => findChild(card, "cardName").text),
+                ["Mine", "Mine v2", "Fresh"])
+
+        // Again, replacing: asked first; a "no" goes back to the preview and stores nothing.
+        list.screen.prepareImport("file://" + folder + "/edited.json")
+        tryCompare(preview, "opened", true)
+        mouseClick(findChild(preview, "replaceClashes"))
+        compare(list.screen.importRows[0].status, "Replaces \"Mine\"")
+        mouseClick(findChild(preview, "confirmImportButton"))
+        const question = findChild(list, "replaceDialog")
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question, "cancelReplaceButton"))
+        tryCompare(preview, "opened", true)
+        compare(TestSupport.configCount(), 3)
+        mouseClick(findChild(preview, "confirmImportButton"))
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question, "confirmReplaceButton"))
+        tryCompare(findChild(list, "briefMessage"), "text", "1 configuration imported")
+        const stored = JSON.parse(TestSupport.stored("configs_json"))
+        compare(stored.map(c => c.name), ["Mine v2", "Mine v2", "Fresh"])
+        compare(stored[0].id, "mine")
+
+        // A file that is not one says so and changes nothing.
+        verify(TestSupport.writeTextFile(folder + "/names.txt", "Team Alpha\nTeam Beta\n"))
+        list.screen.prepareImport("file://" + folder + "/names.txt")
+        tryCompare(findChild(list, "briefMessage"), "text",
+                   "This is not a configuration file: it does not hold JSON.")
+        compare(TestSupport.configCount(), 3)
+    }
+
+    function test_runningOrderFromAFile() {
+        Router.push("/edit/new")
+        const form = page()
+        const folder = TestSupport.sessionsFolder()
+        verify(TestSupport.writeTextFile(folder + "/order.csv",
+                                         "No.,Team,Idea\n1,Team Alpha,x\n2,\"Beta, Inc.\",y\n"))
+        form.screen.importPresenters("file://" + folder + "/order.csv")
+        compare(presenterNames(form), ["Team Alpha", "Beta, Inc."])
+        compare(findChild(form, "namesFileNotice").text, "2 names added from the file (UTF-8).")
+        compare(findChild(form, "tablesField").text, "2")
+        form.screen.importPresenters("file://" + folder + "/missing.csv")
+        compare(findChild(form, "namesFileNotice").text, "Could not read " + folder + "/missing.csv")
+        compare(presenterNames(form).length, 2)
+    }
+
     function test_runningOrderLimit() {
         Router.push("/edit/new")
         const form = page()

@@ -16,6 +16,7 @@ ItemDelegate {
     signal openRequested
     signal editRequested
     signal deleteRequested
+    signal exportRequested
 
     Accessible.name: name
     padding: 16
@@ -46,6 +47,12 @@ ItemDelegate {
             Layout.fillWidth: true
             Item {
                 Layout.fillWidth: true
+            }
+            IconButton {
+                objectName: "exportButton"
+                iconSource: "../icons/export.svg"
+                tip: Localizations.current.exportConfigTooltip
+                onClicked: card.exportRequested()
             }
             IconButton {
                 objectName: "deleteButton"

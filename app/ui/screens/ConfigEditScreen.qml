@@ -2,6 +2,7 @@ import QtQuick
 import Quorvanta
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 
 // Creates or edits one configuration.
@@ -174,6 +175,12 @@ Page {
                     }
                 }
                 Button {
+                    objectName: "importNamesButton"
+                    text: Localizations.current.importNamesButton
+                    flat: true
+                    onClicked: namesFileDialog.open()
+                }
+                Button {
                     objectName: "addPresenterButton"
                     text: Localizations.current.addPresenter
                     icon.source: "../icons/plus.svg"
@@ -190,6 +197,14 @@ Page {
                     flat: true
                     onClicked: screen.presenters.clear()
                 }
+            }
+            Label {
+                objectName: "namesFileNotice"
+                visible: text.length > 0
+                text: screen.namesFileNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
             }
             Label {
                 objectName: "presentersNotice"
@@ -314,5 +329,16 @@ Page {
                 implicitHeight: 16
             }
         }
+    }
+
+    // The system's file dialog where the platform has one.
+    FileDialog {
+        id: namesFileDialog
+
+        objectName: "namesFileDialog"
+        fileMode: FileDialog.OpenFile
+        currentFolder: screen.documentsFolder
+        nameFilters: [Localizations.current.namesFileFilter, Localizations.current.allFilesFilter]
+        onAccepted: screen.importPresenters(selectedFile)
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import Quorvanta
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 
 // The home screen: the saved configurations, and the way to everything else.
@@ -13,6 +14,9 @@ Page {
 
     ConfigListScreenState {
         id: screen
+
+        onMessage: text => brief.show(text)
+        onImportReady: importPreview.open()
     }
 
     header: AppHeader {
@@ -29,6 +33,33 @@ Page {
             iconSource: "../icons/gear.svg"
             tip: Localizations.current.settingsTitle
             onClicked: screen.openSettings()
+        }
+        IconButton {
+            id: moreButton
+
+            objectName: "moreButton"
+            iconSource: "../icons/more.svg"
+            tip: Localizations.current.moreActions
+            onClicked: moreMenu.open()
+
+            Menu {
+                id: moreMenu
+
+                objectName: "moreMenu"
+                y: moreButton.height
+
+                MenuItem {
+                    objectName: "importMenuItem"
+                    text: Localizations.current.importConfigs
+                    onTriggered: importFileDialog.open()
+                }
+                MenuItem {
+                    objectName: "exportAllMenuItem"
+                    text: Localizations.current.exportAllConfigs
+                    enabled: !screen.empty
+                    onTriggered: exportFileDialog.ask("")
+                }
+            }
         }
     }
 
@@ -62,6 +93,7 @@ Page {
                 onOpenRequested: screen.openTimer(configId)
                 onEditRequested: screen.edit(configId)
                 onDeleteRequested: deleteDialog.ask(configId, name)
+                onExportRequested: exportFileDialog.ask(configId)
             }
             ScrollBar.vertical: ScrollBar {}
         }
@@ -138,5 +170,170 @@ Page {
         }
 
         onAccepted: screen.deleteConfig(configId)
+    }
+
+    // The system's file dialogs where the platform has them.
+    FileDialog {
+        id: exportFileDialog
+
+        property string configId
+
+        function ask(id) {
+            configId = id
+            currentFolder = screen.documentsFolder
+            selectedFile = screen.documentsFolder + "/" + screen.exportFileName(id)
+            open()
+        }
+
+        objectName: "exportFileDialog"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "json"
+        nameFilters: [Localizations.current.configFileFilter, Localizations.current.allFilesFilter]
+        onAccepted: screen.exportConfigs(selectedFile, configId)
+    }
+
+    FileDialog {
+        id: importFileDialog
+
+        objectName: "importFileDialog"
+        fileMode: FileDialog.OpenFile
+        currentFolder: screen.documentsFolder
+        nameFilters: [Localizations.current.configFileFilter, Localizations.current.allFilesFilter]
+        onAccepted: screen.prepareImport(selectedFile)
+    }
+
+    // What importing the chosen file does, record by record, before anything is stored.
+    Dialog {
+        id: importPreview
+
+        objectName: "importPreview"
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(page.width - 48, 560)
+        height: Math.min(page.height - 48, implicitHeight)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: Localizations.current.importTitle
+
+        contentItem: ColumnLayout {
+            spacing: 12
+
+            ListView {
+                objectName: "importRows"
+                model: screen.importRows
+                clip: true
+                spacing: 6
+                implicitHeight: Math.min(contentHeight, 320)
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                delegate: ColumnLayout {
+                    required property var modelData
+
+                    width: ListView.view.width
+                    spacing: 0
+                    Label {
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        font.weight: Font.Medium
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: modelData.status
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: modelData.refused ? Material.color(Material.Red) : Material.foreground
+                        opacity: modelData.refused ? 1 : 0.7
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                }
+                ScrollBar.vertical: ScrollBar {}
+            }
+            CheckBox {
+                objectName: "replaceClashes"
+                visible: screen.importClashes > 0
+                checked: screen.importReplaces
+                text: Localizations.current.importReplaceClashes(screen.importClashes)
+                onToggled: screen.importReplaces = checked
+                Layout.fillWidth: true
+                contentItem: Label {
+                    leftPadding: parent.indicator.width + parent.spacing
+                    text: parent.text
+                    wrapMode: Text.Wrap
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+            Label {
+                objectName: "importNothing"
+                visible: screen.importCount === 0
+                text: Localizations.current.importNothing
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelImportButton"
+                text: Localizations.current.cancel
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmImportButton"
+                text: Localizations.current.importAction(screen.importCount)
+                enabled: screen.importCount > 0
+                flat: true
+                onClicked: {
+                    importPreview.close()
+                    if (screen.importReplaces)
+                        replaceDialog.open()
+                    else
+                        screen.confirmImport()
+                }
+            }
+        }
+    }
+
+    // Saved configurations are replaced only after this question.
+    Dialog {
+        id: replaceDialog
+
+        objectName: "replaceDialog"
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(page.width - 48, 460)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: Localizations.current.replaceConfirmTitle
+
+        contentItem: Label {
+            text: Localizations.current.replaceConfirmMessage(screen.importClashes)
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelReplaceButton"
+                text: Localizations.current.cancel
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmReplaceButton"
+                text: Localizations.current.replaceAction
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+
+        onAccepted: screen.confirmImport()
+        onRejected: importPreview.open()
+    }
+
+    BriefMessage {
+        id: brief
+
+        objectName: "briefMessage"
     }
 }

@@ -1,12 +1,16 @@
 #include "config_edit_screen.h"
 
 #include "app/router.h"
+#include "data/config_transfer.h"
 #include "data/repositories/config_repository.h"
+#include "data/running_order_file.h"
 #include "l10n/localizations.h"
 #include "logging.h"
 #include "providers/providers.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <limits>
@@ -145,6 +149,52 @@ void ConfigEditScreen::addPresenter()
 void ConfigEditScreen::pastePresenters(const QString &text)
 {
     setPresentersLimited(m_presenters->paste(text) > 0);
+}
+
+void ConfigEditScreen::importPresenters(const QUrl &file)
+{
+    const QString path = file.toLocalFile();
+    ConfigTransfer::ReadError readError = ConfigTransfer::ReadError::unreadable;
+    const QByteArray bytes =
+        path.isEmpty() ? QByteArray()
+                       : ConfigTransfer::readFile(path, RunningOrderFile::maxFileBytes, &readError);
+    QString notice;
+    if (readError == ConfigTransfer::ReadError::unreadable) {
+        notice = texts().fileNotRead(QDir::toNativeSeparators(path));
+    } else if (readError == ConfigTransfer::ReadError::tooLarge) {
+        notice = texts().namesFileTooLarge();
+    } else {
+        const auto read = RunningOrderFile::read(bytes, RunningOrderFile::formatForFileName(path));
+        if (const auto *error = std::get_if<RunningOrderFile::Error>(&read)) {
+            switch (*error) {
+            case RunningOrderFile::Error::tooLarge:
+                notice = texts().namesFileTooLarge();
+                break;
+            case RunningOrderFile::Error::unknownEncoding:
+                notice = texts().namesFileEncoding();
+                break;
+            case RunningOrderFile::Error::noNames:
+                notice = texts().namesFileEmpty();
+                break;
+            }
+        } else {
+            const auto &names = std::get<RunningOrderFile::Names>(read);
+            const int overLimit = m_presenters->paste(names.names.join(u'\n'));
+            setPresentersLimited(overLimit > 0 || names.overLimit > 0);
+            notice = texts().namesImported(int(names.names.size()) - overLimit, names.encoding);
+            if (names.shortened > 0) {
+                notice += u' ' + texts().namesShortened(names.shortened,
+                                                        int(TimerConfig::maxPresenterNameUnits));
+            }
+        }
+    }
+    m_namesFileNotice = notice;
+    Q_EMIT namesFileNoticeChanged();
+}
+
+QUrl ConfigEditScreen::documentsFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 bool ConfigEditScreen::isNew() const

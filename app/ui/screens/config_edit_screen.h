@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
@@ -30,6 +31,9 @@ class ConfigEditScreen : public QObject
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(PresenterListModel *presenters READ presenters CONSTANT)
     Q_PROPERTY(QString presentersNotice READ presentersNotice NOTIFY presentersNoticeChanged)
+    /// What the last file of names gave, or why it gave nothing; empty before.
+    Q_PROPERTY(QString namesFileNotice READ namesFileNotice NOTIFY namesFileNoticeChanged)
+    Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
 
 public:
     /// The editable fields; the QML view addresses texts and errors by these.
@@ -90,6 +94,10 @@ public:
     Q_INVOKABLE void addPresenter();
     /// Adds one name per line of `text`.
     Q_INVOKABLE void pastePresenters(const QString &text);
+    /// Appends the names of a CSV or plain-text file (see RunningOrderFile).
+    Q_INVOKABLE void importPresenters(const QUrl &file);
+    QString namesFileNotice() const { return m_namesFileNotice; }
+    static QUrl documentsFolder();
 
     /// Checks every field; when all pass, saves and closes the screen.
     Q_INVOKABLE void save();
@@ -102,6 +110,7 @@ Q_SIGNALS:
     void recordingEnabledChanged();
     void savingChanged();
     void presentersNoticeChanged();
+    void namesFileNoticeChanged();
     /// The configuration was written; the screen is about to close.
     void saved();
 
@@ -122,4 +131,5 @@ private:
     bool m_saving = false;
     PresenterListModel *m_presenters;
     bool m_presentersLimited = false;
+    QString m_namesFileNotice;
 };

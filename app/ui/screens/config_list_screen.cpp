@@ -6,7 +6,11 @@
 #include "logging.h"
 #include "providers/providers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 QString configSummary(const TimerConfig &config, const AppLocalizations &texts)
@@ -154,4 +158,203 @@ QCoro::Task<> ConfigListScreen::deleteTask(QString configId)
         co_return;
     }
     reload();
+}
+
+namespace {
+
+AppLocalizations &listTexts()
+{
+    return *ProviderContainer::current()->read(localizationsProvider)->current();
+}
+
+QString refusalText(const ConfigTransfer::Refusal &refusal)
+{
+    using Reason = ConfigTransfer::Refusal::Reason;
+    const AppLocalizations &texts = listTexts();
+    switch (refusal.reason) {
+    case Reason::notARecord:
+        return texts.refusedNotARecord();
+    case Reason::unreadable:
+        return texts.refusedUnreadable(refusal.field);
+    case Reason::nameMissing:
+        return texts.refusedNameMissing();
+    case Reason::nameTooLong:
+        return texts.refusedNameTooLong(int(ConfigTransfer::maxNameUnits));
+    case Reason::outOfRange:
+        return texts.refusedOutOfRange(refusal.field);
+    case Reason::tooMany:
+        return texts.refusedTooMany(int(ConfigTransfer::maxRecords));
+    }
+    return {};
+}
+
+} // namespace
+
+QUrl ConfigListScreen::documentsFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString ConfigListScreen::exportFileName(const QString &configId) const
+{
+    if (configId.isEmpty()) {
+        return QStringLiteral("quorvanta-configurations.json");
+    }
+    const auto config =
+        ProviderContainer::current()->read(configRepositoryProvider)->findById(configId);
+    // Letters of any script, digits, '-' and '_' stay; the rest would trouble some file system.
+    static const QRegularExpression unsafe(QStringLiteral(R"([^\p{L}\p{N}_-]+)"));
+    QString name = config ? config->name : QString();
+    name = name.replace(unsafe, QStringLiteral("_")).left(80);
+    return (name.isEmpty() ? QStringLiteral("configuration") : name) + QStringLiteral(".json");
+}
+
+void ConfigListScreen::exportConfigs(const QUrl &file, const QString &configId)
+{
+    const QString path = file.toLocalFile();
+    auto repository = ProviderContainer::current()->read(configRepositoryProvider);
+    QList<TimerConfig> configs = repository->loadAll();
+    if (!configId.isEmpty()) {
+        configs.removeIf([&](const TimerConfig &c) { return c.id != configId; });
+        configs = configs.mid(0, 1);
+    }
+    if (path.isEmpty() || !ConfigTransfer::writeFile(path, ConfigTransfer::exportFile(configs))) {
+        qCWarning(lcConfig) << "configurations could not be exported to" << path;
+        Q_EMIT message(listTexts().fileNotWritten(QDir::toNativeSeparators(path)));
+        return;
+    }
+    Q_EMIT message(listTexts().exportDone(QDir::toNativeSeparators(path)));
+}
+
+void ConfigListScreen::prepareImport(const QUrl &file)
+{
+    const QString path = file.toLocalFile();
+    ConfigTransfer::ReadError readError = ConfigTransfer::ReadError::unreadable;
+    const QByteArray bytes =
+        path.isEmpty() ? QByteArray()
+                       : ConfigTransfer::readFile(path, ConfigTransfer::maxFileBytes, &readError);
+    const AppLocalizations &texts = listTexts();
+    if (readError == ConfigTransfer::ReadError::unreadable) {
+        Q_EMIT message(texts.fileNotRead(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const auto stored = ProviderContainer::current()->read(configRepositoryProvider)->loadAll();
+    const auto planned = readError == ConfigTransfer::ReadError::tooLarge
+                             ? std::variant<ConfigTransfer::Plan, ConfigTransfer::FileError>(
+                                   ConfigTransfer::FileError::tooLarge)
+                             : ConfigTransfer::plan(bytes, stored);
+    if (const auto *error = std::get_if<ConfigTransfer::FileError>(&planned)) {
+        switch (*error) {
+        case ConfigTransfer::FileError::tooLarge:
+            Q_EMIT message(texts.importFileTooLarge());
+            break;
+        case ConfigTransfer::FileError::notJson:
+            Q_EMIT message(texts.importFileNotJson());
+            break;
+        case ConfigTransfer::FileError::notConfigurations:
+            Q_EMIT message(texts.importFileNoConfigs());
+            break;
+        case ConfigTransfer::FileError::newerVersion:
+            Q_EMIT message(texts.importFileNewer());
+            break;
+        }
+        return;
+    }
+    m_import = std::get<ConfigTransfer::Plan>(planned);
+    m_importReplaces = false;
+    Q_EMIT importChanged();
+    Q_EMIT importReady();
+}
+
+QVariantList ConfigListScreen::importRows() const
+{
+    using Kind = ConfigTransfer::Incoming::Kind;
+    const AppLocalizations &texts = listTexts();
+    // In file order: taken and refused records together.
+    QList<std::pair<qsizetype, QVariantMap>> rows;
+    qsizetype taken = 0;
+    for (const ConfigTransfer::Incoming &in : m_import.incoming) {
+        QString status;
+        if (in.clashesWith) {
+            status = m_importReplaces ? texts.importRowReplaces(*in.clashesWith)
+                                      : texts.importRowCopy(*in.clashesWith);
+        } else if (in.kind == Kind::unchanged) {
+            status = texts.importRowUnchanged();
+        } else if (in.kind == Kind::renewed) {
+            status = texts.importRowNewId();
+        } else {
+            status = texts.importRowNew();
+        }
+        rows.append({taken++, QVariantMap{{QStringLiteral("name"), in.config.name},
+                                          {QStringLiteral("status"), status},
+                                          {QStringLiteral("refused"), false}}});
+    }
+    QVariantList result;
+    auto next = rows.cbegin();
+    qsizetype index = 0;
+    for (const ConfigTransfer::Refusal &refusal : m_import.refused) {
+        // Taken records that stood before this refused one in the file.
+        while (next != rows.cend() && index < refusal.index) {
+            result.append(next->second);
+            ++next;
+            ++index;
+        }
+        const QString name =
+            refusal.name.isEmpty() ? QStringLiteral("#%1").arg(refusal.index + 1) : refusal.name;
+        result.append(
+            QVariantMap{{QStringLiteral("name"), name},
+                        {QStringLiteral("status"), texts.importRefused(refusalText(refusal))},
+                        {QStringLiteral("refused"), true}});
+        ++index;
+    }
+    for (; next != rows.cend(); ++next) {
+        result.append(next->second);
+    }
+    return result;
+}
+
+int ConfigListScreen::importCount() const
+{
+    return int(std::count_if(m_import.incoming.begin(), m_import.incoming.end(),
+                             [](const ConfigTransfer::Incoming &in) {
+                                 return in.kind != ConfigTransfer::Incoming::Kind::unchanged;
+                             }));
+}
+
+void ConfigListScreen::setImportReplaces(bool replaces)
+{
+    if (m_importReplaces != replaces) {
+        m_importReplaces = replaces;
+        Q_EMIT importChanged();
+    }
+}
+
+void ConfigListScreen::confirmImport()
+{
+    importTask(std::exchange(m_import, {}), std::exchange(m_importReplaces, false));
+    Q_EMIT importChanged();
+}
+
+QCoro::Task<> ConfigListScreen::importTask(ConfigTransfer::Plan plan, bool replaces)
+{
+    QPointer<ConfigListScreen> self(this);
+    const int count = int(std::count_if(
+        plan.incoming.begin(), plan.incoming.end(), [](const ConfigTransfer::Incoming &in) {
+            return in.kind != ConfigTransfer::Incoming::Kind::unchanged;
+        }));
+    auto repository = ProviderContainer::current()->read(configRepositoryProvider);
+    // Applied to the list as it is stored at this moment, in one write.
+    const auto status = co_await repository->update([&](const QList<TimerConfig> &stored) {
+        return ConfigTransfer::apply(plan, stored, replaces);
+    });
+    if (!self) {
+        co_return;
+    }
+    reload();
+    if (status != PreferencesStore::WriteStatus::ok) {
+        qCWarning(lcConfig) << "imported configurations could not be written";
+        Q_EMIT message(listTexts().importNotSaved());
+        co_return;
+    }
+    Q_EMIT message(listTexts().importDone(count));
 }
