@@ -263,6 +263,7 @@ void GlobalShortcuts::onActivated(int id)
         qCDebug(lcShortcuts) << action << "pressed with no timer screen open";
         return;
     }
+    qCDebug(lcShortcuts) << action << "pressed";
     switch (action) {
     case Action::StartPauseResume:
         m_remote->startPauseResume();

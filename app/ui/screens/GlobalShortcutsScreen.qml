@@ -194,7 +194,9 @@ Page {
                     }
                     Label {
                         objectName: "status"
-                        visible: text.length > 0
+                        // Where nothing can work, the notice under the switch says it once.
+                        visible: text.length > 0 && !row.recording
+                                 && screen.unavailableText.length === 0
                         // May carry a system's error text: never markup.
                         textFormat: Text.PlainText
                         text: row.statusText
