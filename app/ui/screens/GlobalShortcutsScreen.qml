@@ -135,6 +135,9 @@ Page {
                             TapHandler {
                                 onTapped: screen.startRecording(row.index)
                             }
+                            // While recording, every key is the field's: Esc must cancel the
+                            // recording, not leave the screen, and no other shortcut may act.
+                            Keys.onShortcutOverride: event => event.accepted = row.recording
                             Keys.onPressed: event => {
                                 if (row.recording) {
                                     event.accepted = screen.recordKey(event.key, event.modifiers)
