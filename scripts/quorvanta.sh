@@ -29,6 +29,8 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
+    # Global shortcuts on X11: key grabs through xcb.
+    libxcb1-dev libxcb-keysyms1-dev
     # HTTPS for the update check: Qt's TLS plug-ins (the OpenSSL one loads libssl) and the
     # system's root certificates.
     libqt6network6 libssl3 ca-certificates
@@ -54,6 +56,9 @@ test_packages+=(wine wine64 libwine)
 test_packages+=(xvfb xdotool imagemagick)
 # "Show in folder" is tested against a private session bus.
 test_packages+=(dbus-daemon)
+# Global shortcuts: key presses sent with xdotool while another X client (xmessage) has the
+# keyboard.
+test_packages+=(xvfb openbox xdotool x11-utils)
 # Session reports: the exported PDF is read back with pdftotext and pdfinfo.
 test_packages+=(poppler-utils)
 

@@ -102,11 +102,16 @@ database="$root/build/test/compile_commands.json"
 qt_sources=(app/data/repositories/preferences_store.cpp app/l10n/app_localizations_en.cpp
     app/l10n/app_localizations_ja.cpp app/services/recording_foreground_service.cpp
     app/services/recording_service.cpp app/ui/screens/recording_list_screen.cpp
-    app/windows/meeting_browser.cpp host/main.cpp)
+    app/windows/meeting_browser.cpp host/main.cpp app/services/global_shortcuts.cpp
+    app/main/quorvanta_main.cpp
+    # Windows-only files take the flags of a neighbour that the Linux build compiles.
+    app/services/global_shortcuts_windows.cpp=app/services/global_shortcuts.cpp)
 if [ -f "$database" ]; then
-    for source in "${qt_sources[@]}"; do
+    for entry in "${qt_sources[@]}"; do
+        source=${entry%%=*}
+        flags_of=${entry#*=}
         echo "compiling the Windows branches of $source"
-        mapfile -t flags < <(python3 - "$database" "$root/$source" <<'FLAGS'
+        mapfile -t flags < <(python3 - "$database" "$root/$flags_of" <<'FLAGS'
 import json, shlex, sys
 database, source = sys.argv[1], sys.argv[2]
 entries = [e for e in json.load(open(database)) if e["file"] == source]
@@ -121,7 +126,8 @@ while i < len(words):
         i += 2
         continue
     # Linux-only parts of the build: the session bus and the sanitizers stay out.
-    if word.startswith(("-I", "-D", "-std=")) and not word.startswith("-DQUORVANTA_HAVE_DBUS"):
+    if word.startswith(("-I", "-D", "-std=")) and not word.startswith(
+            ("-DQUORVANTA_HAVE_DBUS", "-DQUORVANTA_HAVE_XCB")):
         keep.append(word)
     i += 1
 print("\n".join(keep))

@@ -143,6 +143,20 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString deleteReportTitle READ deleteReportTitle CONSTANT)
     Q_PROPERTY(QString deleteReportFailed READ deleteReportFailed CONSTANT)
     Q_PROPERTY(QString reportNotFound READ reportNotFound CONSTANT)
+    Q_PROPERTY(QString globalShortcuts READ globalShortcuts CONSTANT)
+    Q_PROPERTY(QString globalShortcutsHint READ globalShortcutsHint CONSTANT)
+    Q_PROPERTY(QString globalShortcutsSwitch READ globalShortcutsSwitch CONSTANT)
+    Q_PROPERTY(QString globalShortcutsSwitchHint READ globalShortcutsSwitchHint CONSTANT)
+    Q_PROPERTY(QString globalShortcutStartPauseResume READ globalShortcutStartPauseResume CONSTANT)
+    Q_PROPERTY(QString globalShortcutSkip READ globalShortcutSkip CONSTANT)
+    Q_PROPERTY(QString globalShortcutCompactTimer READ globalShortcutCompactTimer CONSTANT)
+    Q_PROPERTY(QString shortcutNone READ shortcutNone CONSTANT)
+    Q_PROPERTY(QString shortcutChange READ shortcutChange CONSTANT)
+    Q_PROPERTY(QString shortcutTurnOff READ shortcutTurnOff CONSTANT)
+    Q_PROPERTY(QString shortcutReset READ shortcutReset CONSTANT)
+    Q_PROPERTY(QString shortcutCancel READ shortcutCancel CONSTANT)
+    Q_PROPERTY(QString shortcutRecordPrompt READ shortcutRecordPrompt CONSTANT)
+    Q_PROPERTY(QString shortcutSaveFailed READ shortcutSaveFailed CONSTANT)
 
 public:
     using QObject::QObject;
@@ -506,6 +520,33 @@ public:
     Q_INVOKABLE virtual QString deleteReportMessage(const QString &name) const = 0;
     virtual QString deleteReportFailed() const = 0;
     virtual QString reportNotFound() const = 0;
+    // Global shortcuts
+    virtual QString globalShortcuts() const = 0;
+    virtual QString globalShortcutsHint() const = 0;
+    virtual QString globalShortcutsSwitch() const = 0;
+    virtual QString globalShortcutsSwitchHint() const = 0;
+    virtual QString globalShortcutStartPauseResume() const = 0;
+    virtual QString globalShortcutSkip() const = 0;
+    virtual QString globalShortcutCompactTimer() const = 0;
+    virtual QString shortcutNone() const = 0;
+    virtual QString shortcutChange() const = 0;
+    virtual QString shortcutTurnOff() const = 0;
+    virtual QString shortcutReset() const = 0;
+    virtual QString shortcutCancel() const = 0;
+    virtual QString shortcutRecordPrompt() const = 0;
+    virtual QString shortcutRegistered() const = 0;
+    virtual QString shortcutOff() const = 0;
+    virtual QString shortcutTaken() const = 0;
+    virtual QString shortcutsUnavailableWayland() const = 0;
+    virtual QString shortcutsUnavailableDisplay() const = 0;
+    virtual QString shortcutKeyNotOnKeyboard() const = 0;
+    virtual QString shortcutUnsupportedKey() const = 0;
+    virtual QString shortcutNeedsModifier() const = 0;
+    virtual QString shortcutMoreThanOneKey() const = 0;
+    virtual QString shortcutSameAsOther() const = 0;
+    virtual QString shortcutUnreadable(const QString &detail) const = 0;
+    virtual QString shortcutSystemError(const QString &detail) const = 0;
+    virtual QString shortcutSaveFailed() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

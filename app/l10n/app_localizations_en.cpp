@@ -1295,3 +1295,134 @@ QString AppLocalizationsEn::reportNotFound() const
 {
     return QStringLiteral("This report no longer exists");
 }
+
+QString AppLocalizationsEn::globalShortcuts() const
+{
+    return QStringLiteral("Global shortcuts");
+}
+
+QString AppLocalizationsEn::globalShortcutsHint() const
+{
+    return QStringLiteral("Control the timer while another program has the keyboard");
+}
+
+QString AppLocalizationsEn::globalShortcutsSwitch() const
+{
+    return QStringLiteral("Use global shortcuts");
+}
+
+QString AppLocalizationsEn::globalShortcutsSwitchHint() const
+{
+    return QStringLiteral("While a timer screen is open, these keys work even when another program "
+                          "has the keyboard.");
+}
+
+QString AppLocalizationsEn::globalShortcutStartPauseResume() const
+{
+    return QStringLiteral("Start / pause / resume");
+}
+
+QString AppLocalizationsEn::globalShortcutSkip() const
+{
+    return QStringLiteral("Skip to the next phase");
+}
+
+QString AppLocalizationsEn::globalShortcutCompactTimer() const
+{
+    return QStringLiteral("Show or hide the compact timer");
+}
+
+QString AppLocalizationsEn::shortcutNone() const
+{
+    return QStringLiteral("None");
+}
+
+QString AppLocalizationsEn::shortcutChange() const
+{
+    return QStringLiteral("Change");
+}
+
+QString AppLocalizationsEn::shortcutTurnOff() const
+{
+    return QStringLiteral("Turn off");
+}
+
+QString AppLocalizationsEn::shortcutReset() const
+{
+    return QStringLiteral("Reset");
+}
+
+QString AppLocalizationsEn::shortcutCancel() const
+{
+    return QStringLiteral("Cancel");
+}
+
+QString AppLocalizationsEn::shortcutRecordPrompt() const
+{
+    return QStringLiteral("Press the new combination (Esc cancels)");
+}
+
+QString AppLocalizationsEn::shortcutRegistered() const
+{
+    return QStringLiteral("Active");
+}
+
+QString AppLocalizationsEn::shortcutOff() const
+{
+    return QStringLiteral("Turned off");
+}
+
+QString AppLocalizationsEn::shortcutTaken() const
+{
+    return QStringLiteral("Taken by another program");
+}
+
+QString AppLocalizationsEn::shortcutsUnavailableWayland() const
+{
+    return QStringLiteral("Unavailable: this Wayland session offers no global shortcuts");
+}
+
+QString AppLocalizationsEn::shortcutsUnavailableDisplay() const
+{
+    return QStringLiteral("Unavailable on this display system");
+}
+
+QString AppLocalizationsEn::shortcutKeyNotOnKeyboard() const
+{
+    return QStringLiteral("Unavailable: the keyboard layout has no such key");
+}
+
+QString AppLocalizationsEn::shortcutUnsupportedKey() const
+{
+    return QStringLiteral("This key cannot be a global shortcut");
+}
+
+QString AppLocalizationsEn::shortcutNeedsModifier() const
+{
+    return QStringLiteral("Add Ctrl, Alt or the Windows/Super key");
+}
+
+QString AppLocalizationsEn::shortcutMoreThanOneKey() const
+{
+    return QStringLiteral("Use one key combination, not a sequence");
+}
+
+QString AppLocalizationsEn::shortcutSameAsOther() const
+{
+    return QStringLiteral("Already used by another action");
+}
+
+QString AppLocalizationsEn::shortcutUnreadable(const QString &detail) const
+{
+    return QStringLiteral("The saved combination \"%1\" could not be read").arg(detail);
+}
+
+QString AppLocalizationsEn::shortcutSystemError(const QString &detail) const
+{
+    return QStringLiteral("Could not be registered (%1)").arg(detail);
+}
+
+QString AppLocalizationsEn::shortcutSaveFailed() const
+{
+    return QStringLiteral("The setting could not be saved");
+}

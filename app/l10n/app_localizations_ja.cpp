@@ -1283,3 +1283,135 @@ QString AppLocalizationsJa::reportNotFound() const
 {
     return QStringLiteral("このレポートは見つかりません");
 }
+
+QString AppLocalizationsJa::globalShortcuts() const
+{
+    return QStringLiteral("グローバルショートカット");
+}
+
+QString AppLocalizationsJa::globalShortcutsHint() const
+{
+    return QStringLiteral("ほかのアプリを操作中でもキーでタイマーを操作します");
+}
+
+QString AppLocalizationsJa::globalShortcutsSwitch() const
+{
+    return QStringLiteral("グローバルショートカットを使う");
+}
+
+QString AppLocalizationsJa::globalShortcutsSwitchHint() const
+{
+    return QStringLiteral(
+        "タイマー画面を開いている間は、ほかのアプリを操作中でもこれらのキーが使えます。");
+}
+
+QString AppLocalizationsJa::globalShortcutStartPauseResume() const
+{
+    return QStringLiteral("開始 / 一時停止 / 再開");
+}
+
+QString AppLocalizationsJa::globalShortcutSkip() const
+{
+    return QStringLiteral("次のフェーズへスキップ");
+}
+
+QString AppLocalizationsJa::globalShortcutCompactTimer() const
+{
+    return QStringLiteral("コンパクトタイマーの表示 / 非表示");
+}
+
+QString AppLocalizationsJa::shortcutNone() const
+{
+    return QStringLiteral("なし");
+}
+
+QString AppLocalizationsJa::shortcutChange() const
+{
+    return QStringLiteral("変更");
+}
+
+QString AppLocalizationsJa::shortcutTurnOff() const
+{
+    return QStringLiteral("オフにする");
+}
+
+QString AppLocalizationsJa::shortcutReset() const
+{
+    return QStringLiteral("既定に戻す");
+}
+
+QString AppLocalizationsJa::shortcutCancel() const
+{
+    return QStringLiteral("キャンセル");
+}
+
+QString AppLocalizationsJa::shortcutRecordPrompt() const
+{
+    return QStringLiteral("新しいキーの組み合わせを押してください（Esc で取り消し）");
+}
+
+QString AppLocalizationsJa::shortcutRegistered() const
+{
+    return QStringLiteral("有効");
+}
+
+QString AppLocalizationsJa::shortcutOff() const
+{
+    return QStringLiteral("オフ");
+}
+
+QString AppLocalizationsJa::shortcutTaken() const
+{
+    return QStringLiteral("ほかのプログラムが使用中です");
+}
+
+QString AppLocalizationsJa::shortcutsUnavailableWayland() const
+{
+    return QStringLiteral(
+        "利用できません：この Wayland セッションにはグローバルショートカットの仕組みがありません");
+}
+
+QString AppLocalizationsJa::shortcutsUnavailableDisplay() const
+{
+    return QStringLiteral("この表示環境では利用できません");
+}
+
+QString AppLocalizationsJa::shortcutKeyNotOnKeyboard() const
+{
+    return QStringLiteral("利用できません：現在のキーボード配列にこのキーがありません");
+}
+
+QString AppLocalizationsJa::shortcutUnsupportedKey() const
+{
+    return QStringLiteral("このキーはグローバルショートカットに使えません");
+}
+
+QString AppLocalizationsJa::shortcutNeedsModifier() const
+{
+    return QStringLiteral("Ctrl、Alt または Windows/Super キーと組み合わせてください");
+}
+
+QString AppLocalizationsJa::shortcutMoreThanOneKey() const
+{
+    return QStringLiteral("キーの組み合わせは 1 つだけにしてください");
+}
+
+QString AppLocalizationsJa::shortcutSameAsOther() const
+{
+    return QStringLiteral("ほかの操作と同じ組み合わせです");
+}
+
+QString AppLocalizationsJa::shortcutUnreadable(const QString &detail) const
+{
+    return QStringLiteral("保存されている組み合わせ「%1」を読み取れません").arg(detail);
+}
+
+QString AppLocalizationsJa::shortcutSystemError(const QString &detail) const
+{
+    return QStringLiteral("登録できませんでした（%1）").arg(detail);
+}
+
+QString AppLocalizationsJa::shortcutSaveFailed() const
+{
+    return QStringLiteral("設定を保存できませんでした");
+}

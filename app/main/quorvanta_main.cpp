@@ -3,11 +3,13 @@
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
 #include "providers/providers.h"
+#include "services/global_shortcuts.h"
 #include "windows/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
 bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
@@ -28,5 +30,9 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
         qCCritical(lcShell) << "the main window could not be created";
         return false;
     }
+    // The global shortcuts work from the start (when switched on), not only once their settings
+    // are opened; on Windows the main window receives them.
+    container.read(globalShortcutsProvider)
+        ->setHostWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
     return true;
 }

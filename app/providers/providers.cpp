@@ -9,6 +9,7 @@
 #include "l10n/localizations.h"
 #include "logic/clock.h"
 #include "reports/session_record.h"
+#include "services/global_shortcuts.h"
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
 #include "services/session_remote.h"
@@ -87,3 +88,10 @@ const Provider<SessionRemote> sessionRemoteProvider("sessionRemoteProvider",
 const Provider<QString> sessionsFolderProvider("sessionsFolderProvider", [](ProviderContainer &) {
     return std::make_shared<QString>(sessionsRootDir());
 });
+
+const Provider<GlobalShortcuts>
+    globalShortcutsProvider("globalShortcutsProvider", [](ProviderContainer &container) {
+        return std::make_shared<GlobalShortcuts>(container.read(sharedPreferencesProvider),
+                                                 container.read(sessionRemoteProvider),
+                                                 createPlatformShortcutBackend());
+    });

@@ -46,3 +46,6 @@ class SessionRemote;
 extern const Provider<SessionRemote> sessionRemoteProvider;
 /// The folder of the session records and their exports (tests point it elsewhere).
 extern const Provider<QString> sessionsFolderProvider;
+class GlobalShortcuts;
+/// The keys that reach the open timer screen while another program has the keyboard.
+extern const Provider<GlobalShortcuts> globalShortcutsProvider;

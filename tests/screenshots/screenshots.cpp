@@ -152,6 +152,9 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("settings"), landscape);
     router->push(QStringLiteral("/cue-output"));
     shoot(QStringLiteral("cue-output"), landscape);
+    router->pop();
+    router->push(QStringLiteral("/shortcuts"));
+    shoot(QStringLiteral("shortcuts"), landscape);
     router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/edit/b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b01"));
     shoot(QStringLiteral("edit"), QSize(1280, 1100));

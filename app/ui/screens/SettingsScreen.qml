@@ -104,6 +104,12 @@ Page {
                 subtitle: Localizations.current.sessionReportsHint
                 onClicked: screen.openSessionReports()
             }
+            Entry {
+                objectName: "globalShortcutsEntry"
+                title: Localizations.current.globalShortcuts
+                subtitle: Localizations.current.globalShortcutsHint
+                onClicked: Router.push("/shortcuts")
+            }
         }
     }
 }

@@ -1,0 +1,278 @@
+#include "services/global_shortcuts.h"
+
+#include "logging.h"
+#include "services/session_remote.h"
+#include "services/shortcut_keys.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <utility>
+
+#ifdef QUORVANTA_HAVE_XCB
+#include "services/global_shortcuts_x11.h"
+#endif
+#ifdef Q_OS_WIN
+#include "services/global_shortcuts_windows.h"
+#endif
+
+UnavailableShortcutBackend::UnavailableShortcutBackend(ShortcutProblem problem, QObject *parent)
+    : GlobalShortcutBackend(parent)
+    , m_problem(problem)
+{}
+
+ShortcutStatus UnavailableShortcutBackend::grab(int, QKeyCombination)
+{
+    return {ShortcutState::Unavailable, m_problem, {}};
+}
+
+void UnavailableShortcutBackend::release(int) {}
+
+std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend()
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<WindowsShortcutBackend>();
+#else
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1StringView("wayland")) {
+        return std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::WaylandWithoutPortal);
+    }
+#ifdef QUORVANTA_HAVE_XCB
+    if (platform == QLatin1StringView("xcb")) {
+        // Under a Wayland session the X server only sees keys while one of its own clients has
+        // the keyboard: a grab there would work for some programs and silently not for others.
+        if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1StringView("wayland")) {
+            return std::make_unique<UnavailableShortcutBackend>(
+                ShortcutProblem::WaylandWithoutPortal);
+        }
+        if (auto backend = X11ShortcutBackend::create()) {
+            return backend;
+        }
+    }
+#endif
+    return std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::NoGlobalKeys);
+#endif
+}
+
+GlobalShortcuts::GlobalShortcuts(std::shared_ptr<PreferencesStore> store,
+                                 std::shared_ptr<SessionRemote> remote,
+                                 std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_remote(std::move(remote))
+    , m_backend(std::move(backend))
+{
+    connect(m_backend.get(), &GlobalShortcutBackend::activated, this,
+            &GlobalShortcuts::onActivated);
+    connect(m_backend.get(), &GlobalShortcutBackend::keyboardChanged, this,
+            &GlobalShortcuts::apply);
+    apply();
+}
+
+GlobalShortcuts::~GlobalShortcuts()
+{
+    releaseAll();
+}
+
+QString GlobalShortcuts::preferenceKey(Action action)
+{
+    switch (action) {
+    case Action::StartPauseResume:
+        return QStringLiteral("global_shortcut_start_pause_resume");
+    case Action::Skip:
+        return QStringLiteral("global_shortcut_skip");
+    case Action::ToggleCompactTimer:
+        return QStringLiteral("global_shortcut_compact_timer");
+    }
+    return {};
+}
+
+QKeySequence GlobalShortcuts::defaultKeys(Action action)
+{
+    switch (action) {
+    case Action::StartPauseResume:
+        return QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Space);
+    case Action::Skip:
+        return QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Right);
+    case Action::ToggleCompactTimer:
+        return QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_T);
+    }
+    return {};
+}
+
+bool GlobalShortcuts::enabled() const
+{
+    return m_store->getString(enabledKey).value_or(QString()) == QLatin1StringView("true");
+}
+
+std::optional<QKeySequence> GlobalShortcuts::storedKeys(Action action, QString *unreadable) const
+{
+    const std::optional<QString> stored = m_store->getString(preferenceKey(action));
+    if (!stored) {
+        return defaultKeys(action);
+    }
+    if (stored->isEmpty()) {
+        return QKeySequence();
+    }
+    const QKeySequence keys = QKeySequence::fromString(*stored, QKeySequence::PortableText);
+    // A sequence that does not read back as written is not one we stored: keep the text (it is
+    // only replaced when the user picks a new combination) and report it.
+    if (keys.isEmpty() || keys.toString(QKeySequence::PortableText) != *stored) {
+        if (unreadable) {
+            *unreadable = *stored;
+        }
+        return std::nullopt;
+    }
+    return keys;
+}
+
+QKeySequence GlobalShortcuts::keys(Action action) const
+{
+    return storedKeys(action, nullptr).value_or(QKeySequence());
+}
+
+ShortcutStatus GlobalShortcuts::status(Action action) const
+{
+    return m_status[std::size_t(action)];
+}
+
+QCoro::Task<PreferencesStore::WriteStatus> GlobalShortcuts::setEnabled(bool enabled)
+{
+    auto write =
+        m_store->setString(enabledKey, enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    apply();
+    co_return co_await std::move(write);
+}
+
+QCoro::Task<PreferencesStore::WriteStatus> GlobalShortcuts::setKeys(Action action,
+                                                                    QKeySequence keys)
+{
+    auto write =
+        m_store->setString(preferenceKey(action), keys.toString(QKeySequence::PortableText));
+    apply();
+    co_return co_await std::move(write);
+}
+
+QCoro::Task<PreferencesStore::WriteStatus> GlobalShortcuts::resetKeys(Action action)
+{
+    auto write = m_store->remove(preferenceKey(action));
+    apply();
+    co_return co_await std::move(write);
+}
+
+void GlobalShortcuts::setSuspended(bool suspended)
+{
+    if (m_suspended == suspended) {
+        return;
+    }
+    m_suspended = suspended;
+    if (suspended) {
+        releaseAll();
+    } else {
+        apply();
+    }
+}
+
+void GlobalShortcuts::refresh()
+{
+    if (!m_suspended) {
+        apply();
+    }
+}
+
+void GlobalShortcuts::setHostWindow(QWindow *window)
+{
+    releaseAll();
+    m_backend->setHostWindow(window);
+    apply();
+}
+
+void GlobalShortcuts::releaseAll()
+{
+    for (const Action action : actions) {
+        if (std::exchange(m_held[std::size_t(action)], false)) {
+            m_backend->release(int(action));
+        }
+    }
+}
+
+void GlobalShortcuts::apply()
+{
+    releaseAll();
+    const bool on = enabled();
+    std::array<ShortcutStatus, actions.size()> status;
+    std::array<QKeyCombination, actions.size()> taken{};
+    for (const Action action : actions) {
+        const auto index = std::size_t(action);
+        ShortcutStatus &result = status[index];
+        if (!on) {
+            result = {ShortcutState::Inactive, ShortcutProblem::None, {}};
+            continue;
+        }
+        QString unreadable;
+        const std::optional<QKeySequence> keys = storedKeys(action, &unreadable);
+        if (!keys) {
+            result = {ShortcutState::Invalid, ShortcutProblem::UnreadableSetting, unreadable};
+            continue;
+        }
+        if (keys->isEmpty()) {
+            result = {ShortcutState::Off, ShortcutProblem::None, {}};
+            continue;
+        }
+        switch (shortcut_keys::check(*keys)) {
+        case ShortcutKeyProblem::None:
+            break;
+        case ShortcutKeyProblem::MoreThanOneKey:
+            result = {ShortcutState::Invalid, ShortcutProblem::MoreThanOneKey, {}};
+            continue;
+        case ShortcutKeyProblem::NeedsModifier:
+            result = {ShortcutState::Invalid, ShortcutProblem::NeedsModifier, {}};
+            continue;
+        case ShortcutKeyProblem::UnsupportedKey:
+            result = {ShortcutState::Invalid, ShortcutProblem::UnsupportedKey, {}};
+            continue;
+        }
+        const QKeyCombination combination = shortcut_keys::combination(*keys);
+        if (std::find(taken.begin(), taken.end(), combination) != taken.end()) {
+            result = {ShortcutState::Invalid, ShortcutProblem::SameAsOther, {}};
+            continue;
+        }
+        taken[index] = combination;
+        if (m_suspended) {
+            // Recording a new combination: the keys stay free; the last status stands.
+            result = m_status[index];
+            continue;
+        }
+        result = m_backend->grab(int(action), combination);
+        m_held[index] = result.state == ShortcutState::Registered;
+        qCDebug(lcShortcuts) << action << keys->toString(QKeySequence::PortableText)
+                             << int(result.state) << int(result.problem) << result.detail;
+    }
+    m_status = status;
+    Q_EMIT changed();
+}
+
+void GlobalShortcuts::onActivated(int id)
+{
+    if (m_suspended || id < 0 || id >= int(actions.size()) || !m_held[std::size_t(id)]) {
+        return;
+    }
+    const auto action = Action(id);
+    Q_EMIT activated(action);
+    if (!m_remote || !m_remote->screen()) {
+        qCDebug(lcShortcuts) << action << "pressed with no timer screen open";
+        return;
+    }
+    qCDebug(lcShortcuts) << action << "pressed";
+    switch (action) {
+    case Action::StartPauseResume:
+        m_remote->startPauseResume();
+        break;
+    case Action::Skip:
+        m_remote->skip();
+        break;
+    case Action::ToggleCompactTimer:
+        Q_EMIT compactTimerToggleRequested();
+        break;
+    }
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "data/repositories/preferences_store.h"
+
+#include <QKeyCombination>
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWindow>
+
+#include <QCoro/QCoroTask>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class SessionRemote;
+
+/// Where one global shortcut stands.
+enum class ShortcutState {
+    Inactive,    ///< global shortcuts are switched off
+    Off,         ///< the action has no combination
+    Registered,  ///< the system delivers the combination to us
+    Taken,       ///< another program holds the combination
+    Unavailable, ///< this system offers no global shortcuts, or refused this one
+    Invalid,     ///< the combination cannot be a global shortcut
+};
+
+/// Why a shortcut is not registered.
+enum class ShortcutProblem {
+    None,
+    WaylandWithoutPortal, ///< a Wayland session without a global-shortcuts service
+    NoGlobalKeys,         ///< the display system has no global keys (e.g. offscreen)
+    KeyNotOnKeyboard,     ///< the current keyboard layout has no such key
+    UnsupportedKey,
+    NeedsModifier,
+    MoreThanOneKey,
+    SameAsOther,       ///< an earlier action already has this combination
+    UnreadableSetting, ///< the stored combination does not parse; the detail is the stored text
+    SystemError,       ///< the system refused for another reason; the detail says which
+};
+
+struct ShortcutStatus {
+    ShortcutState state = ShortcutState::Inactive;
+    ShortcutProblem problem = ShortcutProblem::None;
+    QString detail;
+    friend bool operator==(const ShortcutStatus &, const ShortcutStatus &) = default;
+};
+
+/// One way of receiving key combinations while another program has the keyboard: an X11 key
+/// grab, RegisterHotKey, or nothing.
+class GlobalShortcutBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// Asks for `keys` under `id`. On success the state is Registered and `activated(id)` follows
+    /// each press. A second grab under the same id replaces nothing: release first.
+    virtual ShortcutStatus grab(int id, QKeyCombination keys) = 0;
+    virtual void release(int id) = 0;
+    /// The window that receives the presses where the system sends them to a window.
+    virtual void setHostWindow(QWindow *window) { Q_UNUSED(window) }
+    /// Why no grab can ever succeed here; None where grabs are possible.
+    virtual ShortcutProblem unavailability() const { return ShortcutProblem::None; }
+
+Q_SIGNALS:
+    void activated(int id);
+    /// The keyboard's layout changed: grabs made by key code should be made again.
+    void keyboardChanged();
+};
+
+/// A system without global keys: every grab reports `problem`.
+class UnavailableShortcutBackend final : public GlobalShortcutBackend
+{
+    Q_OBJECT
+
+public:
+    explicit UnavailableShortcutBackend(ShortcutProblem problem, QObject *parent = nullptr);
+    ShortcutStatus grab(int id, QKeyCombination keys) override;
+    void release(int id) override;
+    ShortcutProblem unavailability() const override { return m_problem; }
+
+private:
+    ShortcutProblem m_problem;
+};
+
+/// The back-end this platform and session offer.
+std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend();
+
+/// The keyboard shortcuts that reach the timer while another program has the keyboard: start /
+/// pause / resume, skip, and the compact timer. Switched off by default; the combinations come
+/// from the preferences (empty = that action off). Presses act only while a timer screen is open,
+/// exactly as the keys in its window do.
+class GlobalShortcuts : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Action { StartPauseResume, Skip, ToggleCompactTimer };
+    Q_ENUM(Action)
+    static constexpr std::array actions{Action::StartPauseResume, Action::Skip,
+                                        Action::ToggleCompactTimer};
+
+    static inline const QString enabledKey = QStringLiteral("global_shortcuts_enabled");
+
+    GlobalShortcuts(std::shared_ptr<PreferencesStore> store, std::shared_ptr<SessionRemote> remote,
+                    std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent = nullptr);
+    ~GlobalShortcuts() override;
+
+    /// The preference key of an action's combination.
+    static QString preferenceKey(Action action);
+    static QKeySequence defaultKeys(Action action);
+
+    bool enabled() const;
+    /// The action's combination: the stored one, the default when none was stored, empty when
+    /// turned off or unreadable.
+    QKeySequence keys(Action action) const;
+    ShortcutStatus status(Action action) const;
+    /// Why global shortcuts cannot work on this system at all; None where they can.
+    ShortcutProblem unavailability() const { return m_backend->unavailability(); }
+
+    QCoro::Task<PreferencesStore::WriteStatus> setEnabled(bool enabled);
+    /// Stores the combination (empty turns the action off) and registers it at once.
+    QCoro::Task<PreferencesStore::WriteStatus> setKeys(Action action, QKeySequence keys);
+    QCoro::Task<PreferencesStore::WriteStatus> resetKeys(Action action);
+
+    /// Releases every combination while a new one is recorded in the settings, so that the
+    /// keys reach the recording field; false registers them again.
+    void setSuspended(bool suspended);
+    /// Registers everything again, e.g. to see whether another program let a combination go.
+    void refresh();
+    /// The window that receives hot keys on Windows.
+    void setHostWindow(QWindow *window);
+
+Q_SIGNALS:
+    /// A combination was pressed (whether or not a timer screen was open).
+    void activated(GlobalShortcuts::Action action);
+    /// The compact timer's combination was pressed while a timer screen is open.
+    void compactTimerToggleRequested();
+    /// The switch, a combination or a status changed.
+    void changed();
+
+private:
+    void apply();
+    void releaseAll();
+    void onActivated(int id);
+    std::optional<QKeySequence> storedKeys(Action action, QString *unreadable) const;
+
+    std::shared_ptr<PreferencesStore> m_store;
+    std::shared_ptr<SessionRemote> m_remote;
+    std::unique_ptr<GlobalShortcutBackend> m_backend;
+    std::array<ShortcutStatus, actions.size()> m_status;
+    std::array<bool, actions.size()> m_held{};
+    bool m_suspended = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/global_shortcuts.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QPointer>
+
+#include <set>
+
+/// Global shortcuts as hot keys of the host window (RegisterHotKey); the system sends WM_HOTKEY
+/// to the window, which a native event filter picks out.
+class WindowsShortcutBackend final : public GlobalShortcutBackend, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit WindowsShortcutBackend(QObject *parent = nullptr);
+    ~WindowsShortcutBackend() override;
+
+    ShortcutStatus grab(int id, QKeyCombination keys) override;
+    void release(int id) override;
+    void setHostWindow(QWindow *window) override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    QPointer<QWindow> m_window;
+    std::set<int> m_registered;
+};
