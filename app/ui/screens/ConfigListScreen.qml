@@ -46,6 +46,10 @@ Page {
                 id: moreMenu
 
                 objectName: "moreMenu"
+                // Opens leftwards from the button at the window's right edge, wide enough for
+                // its longest item.
+                width: 320
+                x: moreButton.width - width
                 y: moreButton.height
 
                 MenuItem {
