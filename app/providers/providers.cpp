@@ -12,6 +12,9 @@
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
 #include "services/session_remote.h"
+#ifdef QUORVANTA_HAVE_CONTROL_API
+#include "services/control_api.h"
+#endif
 #include "windows/update_check.h"
 
 const Provider<PreferencesStore>
@@ -87,3 +90,12 @@ const Provider<SessionRemote> sessionRemoteProvider("sessionRemoteProvider",
 const Provider<QString> sessionsFolderProvider("sessionsFolderProvider", [](ProviderContainer &) {
     return std::make_shared<QString>(sessionsRootDir());
 });
+
+#ifdef QUORVANTA_HAVE_CONTROL_API
+const Provider<ControlApi>
+    controlApiProvider("controlApiProvider", [](ProviderContainer &container) {
+        return std::make_shared<ControlApi>(container.read(sharedPreferencesProvider),
+                                            container.read(sessionRemoteProvider),
+                                            container.read(clockProvider));
+    });
+#endif

@@ -46,3 +46,8 @@ class SessionRemote;
 extern const Provider<SessionRemote> sessionRemoteProvider;
 /// The folder of the session records and their exports (tests point it elsewhere).
 extern const Provider<QString> sessionsFolderProvider;
+#ifdef QUORVANTA_HAVE_CONTROL_API
+class ControlApi;
+/// The local control API; listens from start-up when enabled.
+extern const Provider<ControlApi> controlApiProvider;
+#endif

@@ -104,6 +104,12 @@ Page {
                 subtitle: Localizations.current.sessionReportsHint
                 onClicked: screen.openSessionReports()
             }
+            Entry {
+                objectName: "remoteControlEntry"
+                title: Localizations.current.remoteControl
+                subtitle: screen.remoteControlHint
+                onClicked: screen.openRemoteControl()
+            }
         }
     }
 }
