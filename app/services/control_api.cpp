@@ -168,8 +168,8 @@ void ControlApi::stop()
 {
     m_streams.clear();
     m_heartbeat->stop();
-    m_server.reset();
-    if (m_status != Status::Off) {
+    if (m_server) {
+        m_server.reset();
         qCInfo(lcControl) << "remote control stopped";
     }
     m_status = Status::Off;

@@ -83,6 +83,13 @@ Page {
                 Layout.fillWidth: true
             }
 
+            Label {
+                visible: screen.available
+                text: Localizations.current.remoteControlPort
+                font.pixelSize: 14
+                font.bold: true
+                Layout.topMargin: 8
+            }
             RowLayout {
                 visible: screen.available
                 spacing: 12
