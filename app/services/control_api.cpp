@@ -74,13 +74,13 @@ ControlApi::ControlApi(std::shared_ptr<PreferencesStore> store,
     bool ok = false;
     const int port = m_store->getString(portKey).value_or(QString()).toInt(&ok);
     m_port = ok && port >= minPort && port <= maxPort ? port : defaultPort;
-    // So does a damaged token: a new one is made and stored.
+    // A missing or damaged token is replaced by a new one, stored once the API is in use (so
+    // that merely starting the program writes nothing).
     const QString token = m_store->getString(tokenKey).value_or(QString());
-    if (validToken(token)) {
-        m_token = token.toLatin1();
-    } else {
-        m_token = ControlRequest::newToken();
-        save(tokenKey, QString::fromLatin1(m_token));
+    m_tokenStored = validToken(token);
+    m_token = m_tokenStored ? token.toLatin1() : ControlRequest::newToken();
+    if (m_enabled && !m_tokenStored) {
+        storeToken();
     }
 
     connect(m_remote.get(), &SessionRemote::stateChanged, this, &ControlApi::onStateChanged);
@@ -110,6 +110,9 @@ void ControlApi::setEnabled(bool enabled)
     }
     m_enabled = enabled;
     save(enabledKey, enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    if (enabled && !m_tokenStored) {
+        storeToken();
+    }
     if (enabled) {
         restart();
     } else {
@@ -138,7 +141,7 @@ bool ControlApi::setPort(int port)
 void ControlApi::renewToken()
 {
     m_token = ControlRequest::newToken();
-    save(tokenKey, QString::fromLatin1(m_token));
+    storeToken();
     // Streams opened with the old token end with it.
     for (const auto &socket : std::exchange(m_streams, {})) {
         if (socket) {
@@ -147,6 +150,12 @@ void ControlApi::renewToken()
     }
     m_heartbeat->stop();
     Q_EMIT changed();
+}
+
+void ControlApi::storeToken()
+{
+    m_tokenStored = true;
+    save(tokenKey, QString::fromLatin1(m_token));
 }
 
 QCoro::Task<> ControlApi::save(QString key, QString value)

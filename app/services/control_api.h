@@ -53,7 +53,7 @@ public:
 
     bool enabled() const { return m_enabled; }
     int port() const { return m_port; }
-    /// The bearer token; made (and stored) on first use.
+    /// The bearer token; made on first use and stored once the API is enabled.
     QByteArray token() const { return m_token; }
     Status status() const { return m_status; }
     /// The system's words for a failure other than a port in use.
@@ -91,6 +91,7 @@ private:
     void sendToStreams(const QByteArray &event);
     void onStateChanged();
     void sendHeartbeat();
+    void storeToken();
     QCoro::Task<> save(QString key, QString value);
 
     std::shared_ptr<PreferencesStore> m_store;
@@ -98,6 +99,7 @@ private:
     bool m_enabled = false;
     int m_port = defaultPort;
     QByteArray m_token;
+    bool m_tokenStored = false;
     Status m_status = Status::Off;
     QString m_errorDetail;
     bool m_saveFailed = false;

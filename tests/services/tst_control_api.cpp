@@ -487,12 +487,15 @@ private Q_SLOTS:
         QCOMPARE(fixture.client().send("GET", "/v1/state").status, 0); // nobody listens
 
         const auto store = ProviderContainer::current()->read(sharedPreferencesProvider);
+        QVERIFY(!store->containsKey(ControlApi::tokenKey)); // starting alone writes nothing
         QSignalSpy stored(fixture.api.get(), &ControlApi::settingStored);
         fixture.api->setEnabled(true);
         QCOMPARE(fixture.api->status(), ControlApi::Status::Listening);
         QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
         QTRY_VERIFY(!stored.isEmpty());
         QCOMPARE(store->getString(ControlApi::enabledKey), QStringLiteral("true"));
+        // The token shown while the API was off is the one stored as it comes on.
+        QCOMPARE(store->getString(ControlApi::tokenKey), QString::fromLatin1(fixture.api->token()));
 
         // Out of range: refused, and the server stays where it is.
         QVERIFY(!fixture.api->setPort(80));
@@ -553,7 +556,7 @@ private Q_SLOTS:
 
         // A token edited by hand into something short is not kept.
         QCoro::waitFor(store->setString(ControlApi::tokenKey, QStringLiteral("1234")));
-        QCoro::waitFor(store->setString(ControlApi::enabledKey, QStringLiteral("false")));
+        QCoro::waitFor(store->setString(ControlApi::portKey, QString::number(freePort())));
         ControlApi reopened(store, std::make_shared<SessionRemote>(),
                             ProviderContainer::current()->read(clockProvider));
         QSignalSpy saved(&reopened, &ControlApi::settingStored);
