@@ -34,6 +34,8 @@ packages=(
     # HTTPS for the update check: Qt's TLS plug-ins (the OpenSSL one loads libssl) and the
     # system's root certificates.
     libqt6network6 libssl3 ca-certificates
+    # The local control API: Qt's HTTP server (it brings Qt WebSockets along).
+    qt6-httpserver-dev qt6-websockets-dev
 
     # Playing recordings: Qt Multimedia's GStreamer backend with WAV, m4a (AAC) and PulseAudio.
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-libav
@@ -61,6 +63,8 @@ test_packages+=(dbus-daemon)
 test_packages+=(xvfb openbox xdotool x11-utils)
 # Session reports: the exported PDF is read back with pdftotext and pdfinfo.
 test_packages+=(poppler-utils)
+# The control API's end-to-end check drives the running program with curl.
+test_packages+=(curl)
 
 # The package build needs these: dpkg-shlibdeps computes the dependencies, the others check the
 # package and its desktop entry and metadata.

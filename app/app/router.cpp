@@ -25,6 +25,7 @@ constexpr RouteDefinition routeTable[] = {
     {QLatin1StringView("/meeting"), QLatin1StringView("MeetingJoinScreen")},
     {QLatin1StringView("/cue-output"), QLatin1StringView("CueOutputScreen")},
     {QLatin1StringView("/shortcuts"), QLatin1StringView("GlobalShortcutsScreen")},
+    {QLatin1StringView("/remote-control"), QLatin1StringView("RemoteControlScreen")},
 };
 
 // A screen whose view is not part of this build shows the not-found page like an unknown route.

@@ -114,6 +114,22 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString recordingMark READ recordingMark CONSTANT)
     Q_PROPERTY(QString sessionReports READ sessionReports CONSTANT)
     Q_PROPERTY(QString sessionReportsHint READ sessionReportsHint CONSTANT)
+    Q_PROPERTY(QString remoteControl READ remoteControl CONSTANT)
+    Q_PROPERTY(QString remoteControlHint READ remoteControlHint CONSTANT)
+    Q_PROPERTY(QString remoteControlUnavailable READ remoteControlUnavailable CONSTANT)
+    Q_PROPERTY(QString remoteControlEnable READ remoteControlEnable CONSTANT)
+    Q_PROPERTY(QString remoteControlEnableHint READ remoteControlEnableHint CONSTANT)
+    Q_PROPERTY(QString remoteControlPort READ remoteControlPort CONSTANT)
+    Q_PROPERTY(QString remoteControlApplyPort READ remoteControlApplyPort CONSTANT)
+    Q_PROPERTY(QString remoteControlPortInvalid READ remoteControlPortInvalid CONSTANT)
+    Q_PROPERTY(QString remoteControlToken READ remoteControlToken CONSTANT)
+    Q_PROPERTY(QString remoteControlCopyToken READ remoteControlCopyToken CONSTANT)
+    Q_PROPERTY(QString remoteControlTokenCopied READ remoteControlTokenCopied CONSTANT)
+    Q_PROPERTY(QString remoteControlRenewToken READ remoteControlRenewToken CONSTANT)
+    Q_PROPERTY(QString remoteControlTokenRenewed READ remoteControlTokenRenewed CONSTANT)
+    Q_PROPERTY(QString remoteControlOff READ remoteControlOff CONSTANT)
+    Q_PROPERTY(QString remoteControlNote READ remoteControlNote CONSTANT)
+    Q_PROPERTY(QString remoteControlSaveFailed READ remoteControlSaveFailed CONSTANT)
     Q_PROPERTY(QString noSessionReports READ noSessionReports CONSTANT)
     Q_PROPERTY(QString sessionReportTitle READ sessionReportTitle CONSTANT)
     Q_PROPERTY(QString reportFinished READ reportFinished CONSTANT)
@@ -547,6 +563,27 @@ public:
     virtual QString shortcutUnreadable(const QString &detail) const = 0;
     virtual QString shortcutSystemError(const QString &detail) const = 0;
     virtual QString shortcutSaveFailed() const = 0;
+
+    // Remote control
+    virtual QString remoteControl() const = 0;
+    virtual QString remoteControlHint() const = 0;
+    virtual QString remoteControlUnavailable() const = 0;
+    virtual QString remoteControlEnable() const = 0;
+    virtual QString remoteControlEnableHint() const = 0;
+    virtual QString remoteControlPort() const = 0;
+    virtual QString remoteControlApplyPort() const = 0;
+    virtual QString remoteControlPortInvalid() const = 0;
+    virtual QString remoteControlToken() const = 0;
+    virtual QString remoteControlCopyToken() const = 0;
+    virtual QString remoteControlTokenCopied() const = 0;
+    virtual QString remoteControlRenewToken() const = 0;
+    virtual QString remoteControlTokenRenewed() const = 0;
+    virtual QString remoteControlOff() const = 0;
+    virtual QString remoteControlNote() const = 0;
+    virtual QString remoteControlSaveFailed() const = 0;
+    Q_INVOKABLE virtual QString remoteControlListening(const QString &address) const = 0;
+    Q_INVOKABLE virtual QString remoteControlPortInUse(const QString &port) const = 0;
+    Q_INVOKABLE virtual QString remoteControlFailed(const QString &detail) const = 0;
 };
 
 /// Supported interface languages, in order of preference.

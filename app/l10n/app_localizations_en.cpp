@@ -1426,3 +1426,99 @@ QString AppLocalizationsEn::shortcutSaveFailed() const
 {
     return QStringLiteral("The setting could not be saved");
 }
+QString AppLocalizationsEn::remoteControl() const
+{
+    return QStringLiteral("Remote control");
+}
+
+QString AppLocalizationsEn::remoteControlHint() const
+{
+    return QStringLiteral("Drive the timer from a stream deck or show-control software");
+}
+
+QString AppLocalizationsEn::remoteControlUnavailable() const
+{
+    return QStringLiteral("Remote control is not available in this build");
+}
+
+QString AppLocalizationsEn::remoteControlEnable() const
+{
+    return QStringLiteral("Allow remote control");
+}
+
+QString AppLocalizationsEn::remoteControlEnableHint() const
+{
+    return QStringLiteral("Programs on this computer can read and drive the open timer");
+}
+
+QString AppLocalizationsEn::remoteControlPort() const
+{
+    return QStringLiteral("Port");
+}
+
+QString AppLocalizationsEn::remoteControlApplyPort() const
+{
+    return QStringLiteral("Apply");
+}
+
+QString AppLocalizationsEn::remoteControlPortInvalid() const
+{
+    return QStringLiteral("Enter a port from 1024 to 65535");
+}
+
+QString AppLocalizationsEn::remoteControlToken() const
+{
+    return QStringLiteral("Access token");
+}
+
+QString AppLocalizationsEn::remoteControlCopyToken() const
+{
+    return QStringLiteral("Copy");
+}
+
+QString AppLocalizationsEn::remoteControlTokenCopied() const
+{
+    return QStringLiteral("Token copied");
+}
+
+QString AppLocalizationsEn::remoteControlRenewToken() const
+{
+    return QStringLiteral("Renew token");
+}
+
+QString AppLocalizationsEn::remoteControlTokenRenewed() const
+{
+    return QStringLiteral("A new token is in force; the old one no longer works");
+}
+
+QString AppLocalizationsEn::remoteControlOff() const
+{
+    return QStringLiteral("Off");
+}
+
+QString AppLocalizationsEn::remoteControlNote() const
+{
+    return QStringLiteral("Only programs on this computer can connect, and each request must carry "
+                          "the token as \"Authorization: Bearer <token>\". Commands act on the "
+                          "open timer screen, as its keys do.");
+}
+
+QString AppLocalizationsEn::remoteControlSaveFailed() const
+{
+    return QStringLiteral("The setting could not be saved");
+}
+
+QString AppLocalizationsEn::remoteControlListening(const QString &address) const
+{
+    return QStringLiteral("Listening on %1").arg(address);
+}
+
+QString AppLocalizationsEn::remoteControlPortInUse(const QString &port) const
+{
+    return QStringLiteral("Port %1 is used by another program. Choose another port.").arg(port);
+}
+
+QString AppLocalizationsEn::remoteControlFailed(const QString &detail) const
+{
+    return QStringLiteral("The remote control could not start: %1").arg(detail);
+}

@@ -1356,6 +1356,73 @@ QString AppLocalizationsJa::shortcutRegistered() const
 }
 
 QString AppLocalizationsJa::shortcutOff() const
+QString AppLocalizationsJa::remoteControl() const
+{
+    return QStringLiteral("リモート操作");
+}
+
+QString AppLocalizationsJa::remoteControlHint() const
+{
+    return QStringLiteral("ストリームデッキや進行管理ソフトからタイマーを操作します");
+}
+
+QString AppLocalizationsJa::remoteControlUnavailable() const
+{
+    return QStringLiteral("このビルドではリモート操作を利用できません");
+}
+
+QString AppLocalizationsJa::remoteControlEnable() const
+{
+    return QStringLiteral("リモート操作を許可する");
+}
+
+QString AppLocalizationsJa::remoteControlEnableHint() const
+{
+    return QStringLiteral(
+        "このコンピューター上のプログラムが、開いているタイマーの状態を読み取り、操作できます");
+}
+
+QString AppLocalizationsJa::remoteControlPort() const
+{
+    return QStringLiteral("ポート");
+}
+
+QString AppLocalizationsJa::remoteControlApplyPort() const
+{
+    return QStringLiteral("適用");
+}
+
+QString AppLocalizationsJa::remoteControlPortInvalid() const
+{
+    return QStringLiteral("1024〜65535 のポート番号を入力してください");
+}
+
+QString AppLocalizationsJa::remoteControlToken() const
+{
+    return QStringLiteral("アクセストークン");
+}
+
+QString AppLocalizationsJa::remoteControlCopyToken() const
+{
+    return QStringLiteral("コピー");
+}
+
+QString AppLocalizationsJa::remoteControlTokenCopied() const
+{
+    return QStringLiteral("トークンをコピーしました");
+}
+
+QString AppLocalizationsJa::remoteControlRenewToken() const
+{
+    return QStringLiteral("トークンを更新");
+}
+
+QString AppLocalizationsJa::remoteControlTokenRenewed() const
+{
+    return QStringLiteral("新しいトークンに切り替えました。以前のトークンは使えません");
+}
+
+QString AppLocalizationsJa::remoteControlOff() const
 {
     return QStringLiteral("オフ");
 }
@@ -1414,4 +1481,33 @@ QString AppLocalizationsJa::shortcutSystemError(const QString &detail) const
 QString AppLocalizationsJa::shortcutSaveFailed() const
 {
     return QStringLiteral("設定を保存できませんでした");
+}
+QString AppLocalizationsJa::remoteControlNote() const
+{
+    return QStringLiteral("接続できるのはこのコンピューター上のプログラムだけで、各リクエストには「"
+                          "Authorization: Bearer "
+                          "<トークン>"
+                          "」としてトークンが必要です。コマンドは開いているタイマー画面に、キー操作"
+                          "と同じように働きます。");
+}
+
+QString AppLocalizationsJa::remoteControlSaveFailed() const
+{
+    return QStringLiteral("設定を保存できませんでした");
+}
+
+QString AppLocalizationsJa::remoteControlListening(const QString &address) const
+{
+    return QStringLiteral("%1 で待ち受けています").arg(address);
+}
+
+QString AppLocalizationsJa::remoteControlPortInUse(const QString &port) const
+{
+    return QStringLiteral("ポート %1 は他のプログラムが使用中です。別のポートを選んでください。")
+        .arg(port);
+}
+
+QString AppLocalizationsJa::remoteControlFailed(const QString &detail) const
+{
+    return QStringLiteral("リモート操作を開始できませんでした：%1").arg(detail);
 }

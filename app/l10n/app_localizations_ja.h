@@ -296,4 +296,24 @@ public:
     QString shortcutUnreadable(const QString &detail) const override;
     QString shortcutSystemError(const QString &detail) const override;
     QString shortcutSaveFailed() const override;
+
+    QString remoteControl() const override;
+    QString remoteControlHint() const override;
+    QString remoteControlUnavailable() const override;
+    QString remoteControlEnable() const override;
+    QString remoteControlEnableHint() const override;
+    QString remoteControlPort() const override;
+    QString remoteControlApplyPort() const override;
+    QString remoteControlPortInvalid() const override;
+    QString remoteControlToken() const override;
+    QString remoteControlCopyToken() const override;
+    QString remoteControlTokenCopied() const override;
+    QString remoteControlRenewToken() const override;
+    QString remoteControlTokenRenewed() const override;
+    QString remoteControlOff() const override;
+    QString remoteControlNote() const override;
+    QString remoteControlSaveFailed() const override;
+    QString remoteControlListening(const QString &address) const override;
+    QString remoteControlPortInUse(const QString &port) const override;
+    QString remoteControlFailed(const QString &detail) const override;
 };

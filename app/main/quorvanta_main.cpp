@@ -5,6 +5,9 @@
 #include "providers/providers.h"
 #include "services/global_shortcuts.h"
 #include "windows/virtual_camera.h"
+#ifdef QUORVANTA_HAVE_CONTROL_API
+#include "services/control_api.h"
+#endif
 
 #include <QCoro/QCoroTask>
 
@@ -22,6 +25,10 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
 
     container.overrideWith(sharedPreferencesProvider, std::move(preferences));
     container.makeCurrent();
+#ifdef QUORVANTA_HAVE_CONTROL_API
+    // Listens at once when the user enabled it; otherwise costs nothing.
+    container.read(controlApiProvider);
+#endif
 
     // The module's files import it by name; Qt 6.4 does not search the resources by default.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -13,6 +13,9 @@
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
 #include "services/session_remote.h"
+#ifdef QUORVANTA_HAVE_CONTROL_API
+#include "services/control_api.h"
+#endif
 #include "windows/update_check.h"
 
 const Provider<PreferencesStore>
@@ -95,3 +98,11 @@ const Provider<GlobalShortcuts>
                                                  container.read(sessionRemoteProvider),
                                                  createPlatformShortcutBackend());
     });
+#ifdef QUORVANTA_HAVE_CONTROL_API
+const Provider<ControlApi>
+    controlApiProvider("controlApiProvider", [](ProviderContainer &container) {
+        return std::make_shared<ControlApi>(container.read(sharedPreferencesProvider),
+                                            container.read(sessionRemoteProvider),
+                                            container.read(clockProvider));
+    });
+#endif

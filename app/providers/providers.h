@@ -49,3 +49,8 @@ extern const Provider<QString> sessionsFolderProvider;
 class GlobalShortcuts;
 /// The keys that reach the open timer screen while another program has the keyboard.
 extern const Provider<GlobalShortcuts> globalShortcutsProvider;
+#ifdef QUORVANTA_HAVE_CONTROL_API
+class ControlApi;
+/// The local control API; listens from start-up when enabled.
+extern const Provider<ControlApi> controlApiProvider;
+#endif

@@ -42,6 +42,45 @@ private Q_SLOTS:
         QVERIFY(!reopened.getString(QStringLiteral("gone")));
     }
 
+#ifdef Q_OS_UNIX
+    // The file holds the control API's token: a new one is owner-only from its first byte, and
+    // one that an earlier version left readable by others is tightened with its content kept.
+    void fileIsOwnerOnly()
+    {
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner |
+                                                   QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                   QFileDevice::WriteUser;
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("new/quorvanta.ini"));
+        {
+            SettingsPreferencesStore store(fresh);
+            QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("control_api_token"),
+                                                    QStringLiteral("secret"))),
+                     WriteStatus::ok);
+        }
+        QCOMPARE(QFile::permissions(fresh), ownerOnly);
+
+        const QString old = dir.filePath(QStringLiteral("quorvanta.ini"));
+        {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nlanguage_code=ja\n");
+        }
+        QVERIFY(QFile::setPermissions(old,
+                                      ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        SettingsPreferencesStore store(old);
+        QCOMPARE(QFile::permissions(old), ownerOnly);
+        QCOMPARE(store.getString(QStringLiteral("language_code")), QStringLiteral("ja"));
+        QCOMPARE(QCoro::waitFor(store.setString(QStringLiteral("control_api_token"),
+                                                QStringLiteral("secret"))),
+                 WriteStatus::ok);
+        // Each write replaces the file; the replacement keeps the mode.
+        QCOMPARE(QFile::permissions(old), ownerOnly);
+        QCOMPARE(SettingsPreferencesStore(old).getString(QStringLiteral("language_code")),
+                 QStringLiteral("ja"));
+    }
+#endif
+
     void configurationsRoundTripThroughTheFile()
     {
         QTemporaryDir dir;

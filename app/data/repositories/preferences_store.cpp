@@ -2,6 +2,9 @@
 
 #include "logging.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -17,6 +20,34 @@ QString defaultStorePath()
     return base + QStringLiteral("/quorvanta/quorvanta.ini");
 }
 
+#ifdef Q_OS_UNIX
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The file holds the control API's token, so only its owner may read it. QSettings writes through
+// a QSaveFile, which keeps the permissions of the file it replaces: a file made owner-only once
+// stays so. A new file is made empty and owner-only before QSettings first writes it, so the
+// token is never readable by others, not even for a moment.
+void keepOwnerOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile file(path);
+        // Fails harmlessly when the folder is not writable; QSettings then reports the error.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+            file.close();
+        }
+        return;
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFile::permissions(path) & others) {
+        QFile::setPermissions(path, ownerOnly);
+    }
+}
+#endif
+
 } // namespace
 
 SettingsPreferencesStore::SettingsPreferencesStore()
@@ -25,7 +56,14 @@ SettingsPreferencesStore::SettingsPreferencesStore()
 
 SettingsPreferencesStore::SettingsPreferencesStore(const QString &filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{}
+{
+#ifdef Q_OS_UNIX
+    // Files written by earlier versions were readable by everyone; they are tightened on opening.
+    if (QFileInfo::exists(filePath)) {
+        keepOwnerOnly(filePath);
+    }
+#endif
+}
 
 std::optional<QString> SettingsPreferencesStore::getString(const QString &key) const
 {
@@ -76,6 +114,9 @@ void SettingsPreferencesStore::renewAfterFailure()
 
 PreferencesStore::WriteStatus SettingsPreferencesStore::flush()
 {
+#ifdef Q_OS_UNIX
+    keepOwnerOnly(m_settings->fileName());
+#endif
     m_settings->sync();
     switch (m_settings->status()) {
     case QSettings::NoError:

@@ -110,6 +110,12 @@ Page {
                 subtitle: Localizations.current.globalShortcutsHint
                 onClicked: Router.push("/shortcuts")
             }
+            Entry {
+                objectName: "remoteControlEntry"
+                title: Localizations.current.remoteControl
+                subtitle: screen.remoteControlHint
+                onClicked: screen.openRemoteControl()
+            }
         }
     }
 }

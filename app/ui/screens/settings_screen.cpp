@@ -3,6 +3,7 @@
 #include "app/router.h"
 #include "l10n/localizations.h"
 #include "providers/providers.h"
+#include "ui/screens/remote_control_screen.h"
 
 SettingsScreen::SettingsScreen(QObject *parent)
     : QObject(parent)
@@ -42,4 +43,16 @@ void SettingsScreen::openRecordings()
 void SettingsScreen::openSessionReports()
 {
     ProviderContainer::current()->read(routerProvider)->push(QStringLiteral("/reports"));
+}
+
+QString SettingsScreen::remoteControlHint() const
+{
+    const auto texts = ProviderContainer::current()->read(localizationsProvider)->current();
+    return RemoteControlScreen::available() ? texts->remoteControlHint()
+                                            : texts->remoteControlUnavailable();
+}
+
+void SettingsScreen::openRemoteControl()
+{
+    ProviderContainer::current()->read(routerProvider)->push(QStringLiteral("/remote-control"));
 }

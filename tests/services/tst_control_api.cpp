@@ -1,0 +1,584 @@
+// The control API over the loopback as programs meet it: raw HTTP for the requests a client
+// library would not send (foreign Host, duplicated headers, oversized bodies), Qt's network
+// access manager for many clients at once, and the event stream during a session on a fake clock.
+
+#include "data/repositories/preferences_store.h"
+#include "providers/providers.h"
+#include "services/control_api.h"
+#include "services/control_request.h"
+#include "services/session_remote.h"
+#include "support/timer_screen_services.h"
+#include "ui/screens/remote_control_screen.h"
+#include "ui/screens/timer_screen.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlExtensionPlugin>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
+
+namespace {
+
+const TimerConfig config{.id = QStringLiteral("remote"),
+                         .name = QStringLiteral("Demo Day"),
+                         .tableSize = 2,
+                         .appealTimeSec = 30,
+                         .questionMode = QuestionMode::none,
+                         .questionerCount = 1,
+                         .timePerQuestionerSec = 60,
+                         .questionerBufferTimeSec = 0,
+                         .sharedQuestionTimeSec = 60,
+                         .bufferTimeSec = 10,
+                         .recordingEnabled = false};
+
+// A port nobody listens on right now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+struct Reply {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    bool hasHeader(QByteArrayView name) const
+    {
+        return head.toLower().contains("\r\n" + name.toByteArray().toLower() + ":");
+    }
+};
+
+// Sends `raw` on a fresh connection and waits, spinning the event loop the server runs on, for
+// a response with a Content-Length.
+Reply exchange(quint16 port, const QByteArray &raw)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000)) {
+        return {};
+    }
+    socket.write(raw);
+    QByteArray received;
+    Reply reply;
+    (void)QTest::qWaitFor(
+        [&] {
+            received += socket.readAll();
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0) {
+                return false;
+            }
+            reply.head = received.first(end + 2);
+            const qsizetype at = reply.head.toLower().indexOf("\r\ncontent-length:");
+            const qsizetype length =
+                at < 0 ? 0
+                       : reply.head.mid(at + 17, reply.head.indexOf("\r\n", at + 2) - at - 17)
+                             .trimmed()
+                             .toLongLong();
+            if (received.size() < end + 4 + length) {
+                return false;
+            }
+            reply.body = received.mid(end + 4, length);
+            reply.status = reply.head.mid(9, 3).toInt();
+            return true;
+        },
+        5000);
+    return reply;
+}
+
+class Client
+{
+public:
+    Client(quint16 port, QByteArray token)
+        : m_port(port)
+        , m_token(std::move(token))
+    {}
+
+    // One request; `extra` headers replace the defaults of the same name, a null value drops
+    // one, and a name starting with '+' is sent in addition.
+    Reply send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
+               QList<QPair<QByteArray, QByteArray>> extra = {}) const
+    {
+        QList<QPair<QByteArray, QByteArray>> headers{
+            {"Host", "127.0.0.1:" + QByteArray::number(m_port)},
+            {"Authorization", "Bearer " + m_token},
+        };
+        for (const auto &[given, value] : extra) {
+            const bool add = given.startsWith('+');
+            const QByteArray name = add ? given.mid(1) : given;
+            if (!add) {
+                headers.removeIf([&](const auto &header) { return header.first == name; });
+            }
+            if (!value.isNull()) {
+                headers.append({name, value});
+            }
+        }
+        QByteArray raw = method + ' ' + path + " HTTP/1.1\r\n";
+        for (const auto &[name, value] : headers) {
+            raw += name + ": " + value + "\r\n";
+        }
+        if (!body.isEmpty() || method == "POST") {
+            raw += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        }
+        raw += "\r\n" + body;
+        return exchange(m_port, raw);
+    }
+
+    QJsonObject state() const { return send("GET", "/v1/state").json(); }
+
+private:
+    quint16 m_port;
+    QByteArray m_token;
+};
+
+// Reads server-sent events from a connection of its own.
+class EventReader
+{
+public:
+    EventReader(quint16 port, const QByteArray &token)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.write("GET /v1/events HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) +
+                       "\r\nAuthorization: Bearer " + token + "\r\n\r\n");
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { read(); });
+    }
+
+    QByteArray head() const { return m_head; }
+    QList<QJsonObject> events() const { return m_events; }
+    // The statuses and remaining seconds, each run of equal states once.
+    QStringList distinct() const
+    {
+        QStringList out;
+        for (const QJsonObject &e : m_events) {
+            const QString line =
+                e[u"status"].toString() + u' ' + QString::number(e[u"remainingSec"].toInt());
+            if (out.isEmpty() || out.last() != line) {
+                out.append(line);
+            }
+        }
+        return out;
+    }
+    bool waitForEvents(int count)
+    {
+        return QTest::qWaitFor([&] { return m_events.size() >= count; }, 5000);
+    }
+    bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
+
+private:
+    void read()
+    {
+        m_buffer += m_socket.readAll();
+        if (m_head.isEmpty()) {
+            const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                return;
+            }
+            m_head = m_buffer.first(end + 2);
+            m_buffer.remove(0, end + 4);
+        }
+        for (qsizetype end; (end = m_buffer.indexOf("\n\n")) >= 0;) {
+            const QByteArray event = m_buffer.first(end);
+            m_buffer.remove(0, end + 2);
+            QVERIFY2(event.startsWith("event: state\ndata: "), event.constData());
+            m_events.append(QJsonDocument::fromJson(event.mid(19)).object());
+        }
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QByteArray m_head;
+    QList<QJsonObject> m_events;
+};
+
+// The services a timer screen reads, and the API enabled on a free port.
+class Fixture
+{
+public:
+    explicit Fixture(bool enabled = true)
+    {
+        const auto store = ProviderContainer::current()->read(sharedPreferencesProvider);
+        QCoro::waitFor(store->setString(ControlApi::enabledKey, enabled ? QStringLiteral("true")
+                                                                        : QStringLiteral("false")));
+        QCoro::waitFor(store->setString(ControlApi::portKey, QString::number(port)));
+        api = ProviderContainer::current()->read(controlApiProvider);
+    }
+
+    Client client() const { return Client(port, api->token()); }
+    FakeClock &clock() { return services.clock(); }
+    std::unique_ptr<TimerScreen> openTimer()
+    {
+        auto screen = std::make_unique<TimerScreen>();
+        screen->setConfigId(QStringLiteral("remote"));
+        return screen;
+    }
+
+    TimerScreenServices services{config};
+    quint16 port = freePort();
+    std::shared_ptr<ControlApi> api;
+};
+
+} // namespace
+
+class TestControlApi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Everything a request is refused for, each on a start command against a timer in standby:
+    // the refusal comes with a JSON error and the timer does not move.
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<QPair<QByteArray, QByteArray>>>("headers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        using H = QList<QPair<QByteArray, QByteArray>>;
+        const QByteArray none; // a null value drops the header
+        const auto row = [](const char *name, const char *method, const char *path, QByteArray body,
+                            H headers, int status, const char *code) {
+            QTest::newRow(name) << QByteArray(method) << QByteArray(path) << body << headers
+                                << status << QString::fromLatin1(code);
+        };
+        row("no token", "POST", "/v1/start", {}, {{"Authorization", none}}, 401, "unauthorized");
+        row("wrong token", "POST", "/v1/start", {},
+            {{"Authorization", "Bearer " + QByteArray(43, 'A')}}, 401, "unauthorized");
+        row("empty bearer", "POST", "/v1/start", {}, {{"Authorization", "Bearer "}}, 401,
+            "unauthorized");
+        row("token as basic credentials", "POST", "/v1/start", {},
+            {{"Authorization", "Basic dG9rZW4="}}, 401, "unauthorized");
+        row("token twice", "POST", "/v1/start", {}, {{"+Authorization", "Bearer x"}}, 401,
+            "unauthorized");
+        row("token without a route", "GET", "/admin", {}, {{"Authorization", none}}, 401,
+            "unauthorized");
+        row("foreign host (rebinding)", "POST", "/v1/start", {},
+            {{"Host", "attacker.example:7531"}}, 403, "forbidden_host");
+        row("loopback with another port", "POST", "/v1/start", {}, {{"Host", "127.0.0.1:1"}}, 403,
+            "forbidden_host");
+        row("no host", "POST", "/v1/start", {}, {{"Host", none}}, 400, "bad_request");
+        row("foreign origin", "POST", "/v1/start", {}, {{"Origin", "https://evil.example"}}, 403,
+            "forbidden_origin");
+        row("opaque origin", "POST", "/v1/start", {}, {{"Origin", "null"}}, 403,
+            "forbidden_origin");
+        row("preflight of a foreign page", "OPTIONS", "/v1/start", {},
+            {{"Origin", "https://evil.example"}, {"Access-Control-Request-Method", "POST"}}, 403,
+            "forbidden_origin");
+        row("oversized body", "POST", "/v1/start",
+            "{\"pad\":\"" + QByteArray(ControlRequest::maxBodyBytes, 'x') + "\"}", {}, 413,
+            "body_too_large");
+        row("body that is not JSON", "POST", "/v1/start", "start=1", {}, 400, "bad_request");
+        row("JSON that is not an object", "POST", "/v1/start", "[1]", {}, 400, "bad_request");
+        row("unknown endpoint", "POST", "/v1/stop", {}, {}, 404, "not_found");
+        row("read with GET only", "POST", "/v1/state", {}, {}, 405, "method_not_allowed");
+        row("command with POST only", "GET", "/v1/start", {}, {}, 405, "method_not_allowed");
+    }
+
+    void refusals()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        using H = QList<QPair<QByteArray, QByteArray>>;
+        QFETCH(H, headers);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+
+        Fixture fixture;
+        const auto screen = fixture.openTimer();
+        screen->goToTimer();
+        const Reply reply = fixture.client().send(method, path, body, headers);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.json()[u"error"].toString(), code);
+        QVERIFY(!reply.json()[u"message"].toString().isEmpty());
+        QVERIFY(reply.head.toLower().contains("content-type: application/json"));
+        QVERIFY(!reply.hasHeader("Access-Control-Allow-Origin"));
+        QCOMPARE(status == 401, reply.hasHeader("WWW-Authenticate"));
+        QCOMPARE(fixture.client().state()[u"status"].toString(), QStringLiteral("standby"));
+    }
+
+    // What a local program may vary: the loopback names, a loopback page, the scheme's case,
+    // an empty JSON body.
+    void acceptedVariants_data()
+    {
+        QTest::addColumn<QList<QPair<QByteArray, QByteArray>>>("headers");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("localhost with port")
+            << QList<QPair<QByteArray, QByteArray>>{{"Host", "LocalHost:PORT"}} << QByteArray();
+        QTest::newRow("address without port")
+            << QList<QPair<QByteArray, QByteArray>>{{"Host", "127.0.0.1"}} << QByteArray();
+        QTest::newRow("page on a loopback port")
+            << QList<QPair<QByteArray, QByteArray>>{{"Origin", "http://localhost:3000"}}
+            << QByteArray();
+        QTest::newRow("lower-case scheme")
+            << QList<QPair<QByteArray, QByteArray>>{{"Authorization", "bearer TOKEN"}}
+            << QByteArray();
+        QTest::newRow("empty JSON object")
+            << QList<QPair<QByteArray, QByteArray>>{} << QByteArray("{}");
+    }
+
+    void acceptedVariants()
+    {
+        using H = QList<QPair<QByteArray, QByteArray>>;
+        QFETCH(H, headers);
+        QFETCH(QByteArray, body);
+        Fixture fixture;
+        for (auto &[name, value] : headers) {
+            value.replace("PORT", QByteArray::number(fixture.port))
+                .replace("TOKEN", fixture.api->token());
+        }
+        const auto screen = fixture.openTimer();
+        const Reply reply = fixture.client().send("POST", "/v1/start", body, headers);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()[u"status"].toString(), QStringLiteral("running"));
+    }
+
+    // Every endpoint through a session, and the conflicts in between.
+    void commandsDriveTheOpenTimer()
+    {
+        Fixture fixture;
+        const Client client = fixture.client();
+        QJsonObject state = client.state();
+        QCOMPARE(state[u"status"].toString(), QStringLiteral("none"));
+        QVERIFY(state[u"configName"].isNull());
+        Reply reply = client.send("POST", "/v1/start");
+        QCOMPARE(reply.status, 409);
+        QCOMPARE(reply.json()[u"error"].toString(), QStringLiteral("no_session"));
+
+        auto screen = fixture.openTimer();
+        state = client.state();
+        QCOMPARE(state[u"status"].toString(), QStringLiteral("ready"));
+        QCOMPARE(state[u"configName"].toString(), QStringLiteral("Demo Day"));
+        reply = client.send("POST", "/v1/pause");
+        QCOMPARE(reply.status, 409);
+        QCOMPARE(reply.json()[u"error"].toString(), QStringLiteral("not_now"));
+
+        reply = client.send("POST", "/v1/start");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()[u"status"].toString(), QStringLiteral("running"));
+        fixture.clock().tick(2'000);
+        state = client.state();
+        QCOMPARE(state[u"running"].toBool(), true);
+        QCOMPARE(state[u"remainingSec"].toInt(), 28);
+        QCOMPARE(state[u"totalSec"].toInt(), 30);
+        QCOMPARE(state[u"phase"].toString(), screen->phaseText());
+        QCOMPARE(state[u"round"].toString(), screen->roundText());
+        QCOMPARE(client.send("POST", "/v1/resume").status, 409);
+
+        reply = client.send("POST", "/v1/pause");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()[u"paused"].toBool(), true);
+        fixture.clock().tick(5'000);
+        QCOMPARE(client.state()[u"remainingSec"].toInt(), 28);
+        QCOMPARE(client.send("POST", "/v1/pause").json()[u"error"].toString(),
+                 QStringLiteral("not_now"));
+        QCOMPARE(client.send("POST", "/v1/start").status, 409);
+        QCOMPARE(client.send("POST", "/v1/resume").json()[u"status"].toString(),
+                 QStringLiteral("running"));
+
+        reply = client.send("POST", "/v1/skip");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()[u"totalSec"].toInt(), 10); // the pause before the second presenter
+        for (int i = 0; i < 5 && client.state()[u"status"].toString() != u"finished"; ++i) {
+            QCOMPARE(client.send("POST", "/v1/skip").status, 200);
+        }
+        QCOMPARE(client.state()[u"finished"].toBool(), true);
+        QCOMPARE(client.send("POST", "/v1/skip").status, 409);
+
+        screen.reset();
+        QCOMPARE(client.state()[u"status"].toString(), QStringLiteral("none"));
+    }
+
+    // The stream: the state at once, at every change, once a second, and the end of a screen.
+    void streamsTheSession()
+    {
+        Fixture fixture;
+        EventReader events(fixture.port, fixture.api->token());
+        QVERIFY(events.waitForEvents(1));
+        QVERIFY(events.head().startsWith("HTTP/1.1 200"));
+        QVERIFY(events.head().toLower().contains("content-type: text/event-stream"));
+        QCOMPARE(fixture.api->streamCount(), 1);
+
+        auto screen = fixture.openTimer();
+        QVERIFY(events.waitForEvents(2));
+        QCOMPARE(events.events().last()[u"status"].toString(), QStringLiteral("ready"));
+        const Client client = fixture.client();
+        QCOMPARE(client.send("POST", "/v1/start").status, 200);
+        for (int second = 0; second < 3; ++second) {
+            fixture.clock().tick(1'000);
+        }
+        QCOMPARE(client.send("POST", "/v1/pause").status, 200);
+        // Paused, nothing changes, yet a heartbeat comes every second.
+        const int before = events.events().size();
+        fixture.clock().tick(1'000);
+        QVERIFY(events.waitForEvents(before + 1));
+        screen.reset();
+        QTest::qWait(50);
+
+        // The start from the summary passes through the timer view, as the two buttons would.
+        const QStringList expected{QStringLiteral("none 0"),     QStringLiteral("ready 0"),
+                                   QStringLiteral("standby 30"), QStringLiteral("running 30"),
+                                   QStringLiteral("running 29"), QStringLiteral("running 28"),
+                                   QStringLiteral("running 27"), QStringLiteral("paused 27"),
+                                   QStringLiteral("none 0")};
+        QCOMPARE(events.distinct().join(u", "), expected.join(u", "));
+        const QJsonObject last = events.events().last();
+        QVERIFY(last[u"configName"].isNull());
+    }
+
+    // Several programs at once: streams and bursts of requests from Qt's network stack.
+    void servesConcurrentClients()
+    {
+        Fixture fixture;
+        const auto screen = fixture.openTimer();
+        std::vector<std::unique_ptr<EventReader>> streams;
+        for (int i = 0; i < 3; ++i) {
+            streams.push_back(std::make_unique<EventReader>(fixture.port, fixture.api->token()));
+        }
+        QNetworkAccessManager manager;
+        QList<QNetworkReply *> replies;
+        for (int i = 0; i < 30; ++i) {
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/v1/%2")
+                                             .arg(fixture.port)
+                                             .arg(i == 15 ? u"start" : u"state")));
+            request.setRawHeader("Authorization", "Bearer " + fixture.api->token());
+            replies.append(i == 15 ? manager.post(request, QByteArray()) : manager.get(request));
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(replies.begin(), replies.end(),
+                                   [](QNetworkReply *r) { return r->isFinished(); });
+            },
+            10000));
+        for (QNetworkReply *reply : std::as_const(replies)) {
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            const QJsonObject json = QJsonDocument::fromJson(reply->readAll()).object();
+            QVERIFY(json.contains(u"status"));
+            reply->deleteLater();
+        }
+        QCOMPARE(fixture.api->streamCount(), 3);
+        for (const auto &stream : streams) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return stream->distinct().contains(QStringLiteral("running 30")); }, 5000));
+        }
+        // Closed streams are let go.
+        streams.clear();
+        fixture.clock().tick(1'000);
+        QTRY_COMPARE(fixture.api->streamCount(), 0);
+    }
+
+    // The settings: off by default, and every change of them takes effect at once.
+    void settingsTakeEffectAtOnce()
+    {
+        Fixture fixture(false);
+        QCOMPARE(fixture.api->status(), ControlApi::Status::Off);
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 0); // nobody listens
+
+        const auto store = ProviderContainer::current()->read(sharedPreferencesProvider);
+        QVERIFY(!store->containsKey(ControlApi::tokenKey)); // starting alone writes nothing
+        QSignalSpy stored(fixture.api.get(), &ControlApi::settingStored);
+        fixture.api->setEnabled(true);
+        QCOMPARE(fixture.api->status(), ControlApi::Status::Listening);
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
+        QTRY_VERIFY(!stored.isEmpty());
+        QCOMPARE(store->getString(ControlApi::enabledKey), QStringLiteral("true"));
+        // The token shown while the API was off is the one stored as it comes on.
+        QCOMPARE(store->getString(ControlApi::tokenKey), QString::fromLatin1(fixture.api->token()));
+
+        // Out of range: refused, and the server stays where it is.
+        QVERIFY(!fixture.api->setPort(80));
+        QVERIFY(!fixture.api->setPort(65536));
+        QCOMPARE(fixture.api->port(), int(fixture.port));
+
+        const quint16 second = freePort();
+        QVERIFY(fixture.api->setPort(second));
+        QCOMPARE(store->getString(ControlApi::portKey), QString::number(second));
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 0);
+        QCOMPARE(Client(second, fixture.api->token()).send("GET", "/v1/state").status, 200);
+
+        // A port held by another program is reported, not passed over.
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(fixture.api->setPort(squatter.serverPort()));
+        QCOMPARE(fixture.api->status(), ControlApi::Status::PortInUse);
+        RemoteControlScreen screen;
+        QVERIFY(screen.statusIsError());
+        QVERIFY(screen.statusText().contains(QString::number(squatter.serverPort())));
+        screen.applyPort(QStringLiteral("99"));
+        QVERIFY(!screen.portError().isEmpty());
+        QCOMPARE(fixture.api->port(), int(squatter.serverPort()));
+        // Once the other program is gone, applying the same port again starts the server.
+        squatter.close();
+        screen.applyPort(QString::number(second));
+        QVERIFY(screen.portError().isEmpty());
+        QCOMPARE(fixture.api->status(), ControlApi::Status::Listening);
+        QVERIFY(!screen.statusIsError());
+
+        screen.setEnabled(false);
+        QCOMPARE(fixture.api->status(), ControlApi::Status::Off);
+        QCOMPARE(Client(second, fixture.api->token()).send("GET", "/v1/state").status, 0);
+        QTRY_COMPARE(store->getString(ControlApi::enabledKey), QStringLiteral("false"));
+    }
+
+    // The token: cryptographic, stored, renewed at once; a damaged one is replaced.
+    void tokenLifecycle()
+    {
+        Fixture fixture;
+        const QByteArray first = fixture.api->token();
+        QCOMPARE(first.size(), 43);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$"))
+                    .match(QString::fromLatin1(first))
+                    .hasMatch());
+        const auto store = ProviderContainer::current()->read(sharedPreferencesProvider);
+        QCOMPARE(store->getString(ControlApi::tokenKey), QString::fromLatin1(first));
+
+        EventReader stream(fixture.port, first);
+        QVERIFY(stream.waitForEvents(1));
+        fixture.api->renewToken();
+        const QByteArray second = fixture.api->token();
+        QCOMPARE_NE(second, first);
+        QCOMPARE(Client(fixture.port, first).send("GET", "/v1/state").status, 401);
+        QCOMPARE(Client(fixture.port, second).send("GET", "/v1/state").status, 200);
+        QTRY_VERIFY(stream.closed());
+        QTRY_COMPARE(store->getString(ControlApi::tokenKey), QString::fromLatin1(second));
+
+        // A token edited by hand into something short is not kept.
+        QCoro::waitFor(store->setString(ControlApi::tokenKey, QStringLiteral("1234")));
+        QCoro::waitFor(store->setString(ControlApi::portKey, QString::number(freePort())));
+        ControlApi reopened(store, std::make_shared<SessionRemote>(),
+                            ProviderContainer::current()->read(clockProvider));
+        QSignalSpy saved(&reopened, &ControlApi::settingStored);
+        QCOMPARE(reopened.token().size(), 43);
+        QCOMPARE_NE(reopened.token(), QByteArray("1234"));
+        QVERIFY(saved.wait());
+        QCOMPARE(store->getString(ControlApi::tokenKey), QString::fromLatin1(reopened.token()));
+    }
+
+    void tokensCompare()
+    {
+        const QByteArray token = ControlRequest::newToken();
+        QVERIFY(ControlRequest::tokensEqual(token, token));
+        QVERIFY(!ControlRequest::tokensEqual(token.chopped(1), token));
+        QVERIFY(!ControlRequest::tokensEqual(token + 'x', token));
+        QByteArray last = token;
+        last[42] = last[42] == 'A' ? 'B' : 'A';
+        QVERIFY(!ControlRequest::tokensEqual(last, token));
+        QVERIFY(!ControlRequest::tokensEqual(QByteArray(), QByteArray()));
+        QCOMPARE_NE(ControlRequest::newToken(), token);
+    }
+};
+
+QTEST_MAIN(TestControlApi)
+#include "tst_control_api.moc"
