@@ -21,4 +21,8 @@ ApplicationWindow {
     AppRoot {
         anchors.fill: parent
     }
+
+    // The compact timer window goes with the main window.
+    CompactTimerWindow {}
+    onClosing: CompactTimer.hide()
 }
