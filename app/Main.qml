@@ -22,7 +22,8 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // The compact timer window goes with the main window.
+    // The compact timer window. Closing the main window ends the program, also while the
+    // compact window shows (Qt would otherwise keep running for it).
     CompactTimerWindow {}
-    onClosing: CompactTimer.hide()
+    onClosing: Qt.quit()
 }

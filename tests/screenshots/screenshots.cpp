@@ -177,8 +177,7 @@ int main(int argc, char *argv[])
         shoot(QStringLiteral("timer-%1").arg(name), landscape);
         shoot(QStringLiteral("timer-%1-portrait").arg(name), portrait);
     };
-    // The compact timer window beside it, at its own size (and once larger, with its buttons
-    // under the pointer).
+    // The compact timer window beside it (once with its buttons under the pointer).
     auto compactTimer = container.read(compactTimerProvider);
     auto *compact = window->findChild<QQuickWindow *>(QStringLiteral("compactTimerWindow"));
     const auto shootCompact = [&](const QString &name, bool hovered = false) {
@@ -188,8 +187,7 @@ int main(int argc, char *argv[])
         }
         compactTimer->show();
         if (hovered) {
-            compact->resize(480, 180);
-            QTest::mouseMove(compact, QPoint(80, 80));
+            QTest::mouseMove(compact, QPoint(60, 60));
         }
         settle();
         const QString file =
@@ -200,7 +198,6 @@ int main(int argc, char *argv[])
         }
         if (hovered) {
             QTest::mouseMove(compact, QPoint(-20, -20));
-            compact->resize(CompactTimer::defaultSize);
         }
         compactTimer->hide();
     };

@@ -51,6 +51,8 @@ TestCase {
     function init() {
         CompactTimer.hide()
         tryCompare(compact, "visible", false)
+        // Each case opens the window at the default place.
+        TestSupport.removeStored("compact_timer_geometry")
         compact.Material.theme = Material.Light
         TestSupport.setLanguage("en")
         Router.go("/")
@@ -219,6 +221,34 @@ TestCase {
         tryCompare(compact, "visible", false)
         compare(page.screen.view, TimerScreenState.Running)
         compare(root.stack.currentItem, page)
+    }
+
+    // Dragging anywhere but a button moves the window; dragging the corner grip resizes it, never
+    // below the smallest size.
+    function test_dragMovesAndGripResizes() {
+        openBoth()
+        const start = Qt.point(compact.x, compact.y)
+        const area = item("compactMoveArea")
+        mousePress(area, 150, 70)
+        mouseMove(area, 190, 90)
+        mouseRelease(area, 190, 90)
+        tryCompare(compact, "x", start.x + 40)
+        tryCompare(compact, "y", start.y + 20)
+
+        mouseMove(compact.contentItem, 60, 60)
+        const grip = item("compactResizeGrip")
+        tryCompare(grip, "opacity", 1)
+        mousePress(grip, 9, 9)
+        mouseMove(grip, 39, 29)
+        mouseRelease(grip, 39, 29)
+        tryCompare(compact, "width", 350)
+        tryCompare(compact, "height", 140)
+        mousePress(grip, 9, 9)
+        mouseMove(grip, -400, -400)
+        mouseRelease(grip, -400, -400)
+        tryCompare(compact, "width", 200)
+        tryCompare(compact, "height", 80)
+        compare(compact.x, start.x + 40)
     }
 
     // Without a timer screen the window stays and says so, in the interface language.

@@ -13,9 +13,7 @@ Window {
     id: window
 
     objectName: "compactTimerWindow"
-    // A window of its own rather than the main window's child: minimising the main window
-    // leaves it showing. A tool window gets no task bar button of its own.
-    transientParent: null
+    // A tool window gets no task bar button of its own.
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     title: "quorvanta"
     minimumWidth: CompactTimer.minimumSize.width
@@ -59,11 +57,17 @@ Window {
             window.raise()
         }
     }
-    Component.onCompleted: follow()
-    onClosing: close => {
-        close.accepted = false
-        CompactTimer.hide()
+    Component.onCompleted: {
+        // A window of its own rather than one that belongs to the window it is declared in,
+        // so that minimising the main window leaves it showing. Qt 6.4 makes a declared window
+        // transient for its parent window whatever the declaration says, so it is undone here,
+        // before the window is first shown.
+        transientParent = null
+        follow()
     }
+    // Closed by the window manager, or by the program as it ends: the window is only hidden
+    // (it can be shown again); never refused, which would keep the program from ending.
+    onClosing: CompactTimer.hide()
     onXChanged: remember()
     onYChanged: remember()
     onWidthChanged: remember()
@@ -100,10 +104,20 @@ Window {
             id: hover
         }
 
-        // Anywhere that is not a button moves the window.
-        DragHandler {
-            target: null
-            onActiveChanged: if (active) window.startSystemMove()
+        // Anywhere that is not a button moves the window. The window moves itself rather than
+        // asking the window manager (startSystemMove): on X11 window managers such as Openbox
+        // then kept the window on the pointer after the button was released.
+        MouseArea {
+            objectName: "compactMoveArea"
+            anchors.fill: parent
+            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.ArrowCursor
+            property point grip
+
+            onPressed: mouse => grip = Qt.point(mouse.x, mouse.y)
+            onPositionChanged: mouse => {
+                window.x += Math.round(mouse.x - grip.x)
+                window.y += Math.round(mouse.y - grip.y)
+            }
         }
 
         Item {
@@ -297,7 +311,9 @@ Window {
             anchors.bottom: parent.bottom
             width: 18 * window.unit
             height: 18 * window.unit
-            visible: window.showControls
+            // Shown under the pointer, but always there: a fast drag leaves the window for a
+            // moment, and a grip that went away would lose its press.
+            opacity: window.showControls ? 1 : 0
             Accessible.role: Accessible.Grip
             Accessible.name: Localizations.current.compactTimerResize
 
@@ -315,12 +331,21 @@ Window {
                     color: content.secondaryInk
                 }
             }
-            HoverHandler {
+            // The grip stays under the pointer as the window grows, so each step adds what
+            // the pointer moved since the press.
+            MouseArea {
+                anchors.fill: parent
                 cursorShape: Qt.SizeFDiagCursor
-            }
-            DragHandler {
-                target: null
-                onActiveChanged: if (active) window.startSystemResize(Qt.RightEdge | Qt.BottomEdge)
+                preventStealing: true
+                property point grip
+
+                onPressed: mouse => grip = Qt.point(mouse.x, mouse.y)
+                onPositionChanged: mouse => {
+                    window.width = Math.max(window.minimumWidth,
+                                            Math.round(window.width + mouse.x - grip.x))
+                    window.height = Math.max(window.minimumHeight,
+                                             Math.round(window.height + mouse.y - grip.y))
+                }
             }
         }
     }
