@@ -41,6 +41,8 @@ class CompactTimer : public QObject
     Q_PROPERTY(bool canStartPause READ canStartPause NOTIFY displayChanged)
     Q_PROPERTY(bool canSkip READ canSkip NOTIFY displayChanged)
     Q_PROPERTY(QSize minimumSize READ minimumSize CONSTANT)
+    Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
+    Q_PROPERTY(QColor darkInkVariant READ darkInkVariant CONSTANT)
 
 public:
     /// What the window shows: a plain idle text without a timer screen, the configuration's
@@ -95,6 +97,9 @@ public:
     static QString formatGeometry(const QRect &geometry);
     static std::optional<QRect> parseGeometry(const QString &text);
 
+    /// The timer screen's dark ink for the warning backgrounds, and its secondary shade.
+    static QColor darkInk() { return QColor::fromRgba(TimerScreen::darkInk); }
+    static QColor darkInkVariant() { return QColor::fromRgba(TimerScreen::darkInkVariant); }
     /// Whether text on `background` reads better in the timer's dark ink than in the theme's.
     Q_INVOKABLE static bool prefersDarkInk(const QColor &themeOnSurface, const QColor &background)
     {

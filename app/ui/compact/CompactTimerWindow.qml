@@ -126,8 +126,8 @@ Window {
             objectName: "compactContent"
             anchors.fill: parent
             anchors.margins: 10 * window.unit
-            Material.foreground: body.darkInk ? "#1D1B20" : window.Material.foreground
-            readonly property color secondaryInk: body.darkInk ? "#49454E"
+            Material.foreground: body.darkInk ? CompactTimer.darkInk : window.Material.foreground
+            readonly property color secondaryInk: body.darkInk ? CompactTimer.darkInkVariant
                                                                : window.Material.secondaryTextColor
             readonly property bool wide: width >= 2 * height
             readonly property real barHeight: Math.max(4, 8 * window.unit)
