@@ -21,4 +21,9 @@ ApplicationWindow {
     AppRoot {
         anchors.fill: parent
     }
+
+    // The compact timer window. Closing the main window ends the program, also while the
+    // compact window shows (Qt would otherwise keep running for it).
+    CompactTimerWindow {}
+    onClosing: Qt.quit()
 }

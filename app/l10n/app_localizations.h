@@ -95,6 +95,11 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString readyBetweenQuestioners READ readyBetweenQuestioners CONSTANT)
     Q_PROPERTY(QString readySets READ readySets CONSTANT)
     Q_PROPERTY(QString readyBetweenSpeakers READ readyBetweenSpeakers CONSTANT)
+    // Compact timer window
+    Q_PROPERTY(QString compactTimerOpen READ compactTimerOpen CONSTANT)
+    Q_PROPERTY(QString compactTimerIdle READ compactTimerIdle CONSTANT)
+    Q_PROPERTY(QString compactTimerHide READ compactTimerHide CONSTANT)
+    Q_PROPERTY(QString compactTimerResize READ compactTimerResize CONSTANT)
     // Meeting recordings
     Q_PROPERTY(QString noRecordings READ noRecordings CONSTANT)
     Q_PROPERTY(QString recordingTwoTracks READ recordingTwoTracks CONSTANT)
@@ -292,6 +297,12 @@ public:
     Q_INVOKABLE virtual QString readySeconds(int seconds) const = 0;
     Q_INVOKABLE virtual QString readyQuestionerCount(int questioners) const = 0;
     Q_INVOKABLE virtual QString readySetCount(int sets) const = 0;
+
+    // Compact timer window
+    virtual QString compactTimerOpen() const = 0;
+    virtual QString compactTimerIdle() const = 0;
+    virtual QString compactTimerHide() const = 0;
+    virtual QString compactTimerResize() const = 0;
 
     // Configuration edit screen: upper bounds of the number fields
     virtual QString enterIntegerAtMost(int maximum) const = 0;

@@ -431,6 +431,26 @@ QString AppLocalizationsEn::readySetCount(int sets) const
     return QStringLiteral("%1\u00d7").arg(sets);
 }
 
+QString AppLocalizationsEn::compactTimerOpen() const
+{
+    return QStringLiteral("Compact timer window");
+}
+
+QString AppLocalizationsEn::compactTimerIdle() const
+{
+    return QStringLiteral("No timer open");
+}
+
+QString AppLocalizationsEn::compactTimerHide() const
+{
+    return QStringLiteral("Hide (Esc)");
+}
+
+QString AppLocalizationsEn::compactTimerResize() const
+{
+    return QStringLiteral("Resize");
+}
+
 QString AppLocalizationsEn::cueOutputIntro() const
 {
     return QStringLiteral(

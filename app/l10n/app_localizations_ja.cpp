@@ -431,6 +431,26 @@ QString AppLocalizationsJa::readySetCount(int sets) const
     return QStringLiteral("%1回").arg(sets);
 }
 
+QString AppLocalizationsJa::compactTimerOpen() const
+{
+    return QStringLiteral("小窓タイマー");
+}
+
+QString AppLocalizationsJa::compactTimerIdle() const
+{
+    return QStringLiteral("タイマーは開いていません");
+}
+
+QString AppLocalizationsJa::compactTimerHide() const
+{
+    return QStringLiteral("隠す（Esc）");
+}
+
+QString AppLocalizationsJa::compactTimerResize() const
+{
+    return QStringLiteral("サイズ変更");
+}
+
 QString AppLocalizationsJa::cueOutputIntro() const
 {
     return QStringLiteral(

@@ -106,6 +106,10 @@ public:
     QString readySeconds(int seconds) const override;
     QString readyQuestionerCount(int questioners) const override;
     QString readySetCount(int sets) const override;
+    QString compactTimerOpen() const override;
+    QString compactTimerIdle() const override;
+    QString compactTimerHide() const override;
+    QString compactTimerResize() const override;
 
     // Configuration edit screen: upper bounds of the number fields
     QString enterIntegerAtMost(int maximum) const override;

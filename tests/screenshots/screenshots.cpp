@@ -6,6 +6,7 @@
 // (scripts/screenshots.sh runs all of them).
 
 #include "app/router.h"
+#include "compact/compact_timer.h"
 #include "data/repositories/config_repository.h"
 #include "data/repositories/preferences_store.h"
 #include "main/quorvanta_main.h"
@@ -179,22 +180,51 @@ int main(int argc, char *argv[])
         shoot(QStringLiteral("timer-%1").arg(name), landscape);
         shoot(QStringLiteral("timer-%1-portrait").arg(name), portrait);
     };
+    // The compact timer window beside it (once with its buttons under the pointer).
+    auto compactTimer = container.read(compactTimerProvider);
+    auto *compact = window->findChild<QQuickWindow *>(QStringLiteral("compactTimerWindow"));
+    const auto shootCompact = [&](const QString &name, bool hovered = false) {
+        if (!compact) {
+            std::fprintf(stderr, "no compact timer window\n");
+            return;
+        }
+        compactTimer->show();
+        if (hovered) {
+            QTest::mouseMove(compact, QPoint(60, 60));
+        }
+        settle();
+        const QString file =
+            QStringLiteral("%1/%2-%3-compact-%4.png").arg(outDir, language, theme, name);
+        if (compact->grabWindow().save(file)) {
+            ++written;
+            std::printf("%s\n", qPrintable(file));
+        }
+        if (hovered) {
+            QTest::mouseMove(compact, QPoint(-20, -20));
+        }
+        compactTimer->hide();
+    };
     router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/timer/b2f8a4f0-1c0a-4c8e-9d3a-7a1f0c2e5b03"));
     settle();
     if (TimerScreen *timer = timerState()) {
         shootBoth(QStringLiteral("ready"));
+        shootCompact(QStringLiteral("ready"));
         timer->goToTimer();
         shootBoth(QStringLiteral("standby"));
         timer->startTimer();
         shootBoth(QStringLiteral("running"));
+        shootCompact(QStringLiteral("running"));
         timer->pauseResume();
         shoot(QStringLiteral("timer-paused"), landscape);
+        shootCompact(QStringLiteral("paused-hover"), true);
         timer->skip();        // into the 30 s pause between presenters
         QTest::qWait(21'000); // 9 s left: green
         shoot(QStringLiteral("timer-last-ten"), landscape);
-        QTest::qWait(6'500); // 2 s left: amber
+        shootCompact(QStringLiteral("last-ten"));
+        QTest::qWait(5'000); // 2 s left: amber
         shoot(QStringLiteral("timer-last-three"), portrait);
+        shootCompact(QStringLiteral("last-three"));
         for (int i = 0; i < 40; ++i) {
             timer->skip();
         }
@@ -205,6 +235,9 @@ int main(int argc, char *argv[])
     router->go(QStringLiteral("/"));
     router->push(QStringLiteral("/timer/no-such-configuration"));
     shoot(QStringLiteral("timer-unknown"), landscape);
+    router->go(QStringLiteral("/"));
+    settle();
+    shootCompact(QStringLiteral("idle"));
 
     // The recordings screen over two small sessions, one of them with a two-track item.
     QTemporaryDir recordings;

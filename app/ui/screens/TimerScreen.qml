@@ -20,6 +20,15 @@ Page {
     header: AppHeader {
         title: Localizations.current.timerTitle
 
+        IconButton {
+            objectName: "compactTimerButton"
+            visible: screen.view === TimerScreenState.Standby
+                     || screen.view === TimerScreenState.Running
+            iconSource: "../icons/compact.svg"
+            tip: Localizations.current.compactTimerOpen
+            onClicked: CompactTimer.show()
+        }
+
         // While a set file is being written.
         Row {
             objectName: "recordingMark"
@@ -72,19 +81,13 @@ Page {
         onActivated: screen.activateShortcut(TimerScreenState.EnterKey)
     }
 
-    Rectangle {
+    WarningBackground {
         id: body
 
         objectName: "timerBody"
         anchors.fill: parent
-        color: screen.warning === TimerScreenState.ThreeSeconds ? "#FFD54F"
-             : screen.warning === TimerScreenState.TenSeconds ? "#A5D6A7"
-             : page.Material.backgroundColor
-        Behavior on color {
-            ColorAnimation {
-                duration: 300
-            }
-        }
+        warning: screen.warning
+        surfaceColor: page.Material.backgroundColor
 
         // Judged against the colour painted now, so also at every step of the animation.
         readonly property bool darkInk: screen.prefersDarkInk(page.Material.foreground, color)
