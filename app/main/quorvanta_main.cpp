@@ -1,5 +1,6 @@
 #include "quorvanta_main.h"
 
+#include "compact/compact_timer.h"
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
 #include "providers/providers.h"
@@ -39,7 +40,9 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
     }
     // The global shortcuts work from the start (when switched on), not only once their settings
     // are opened; on Windows the main window receives them.
-    container.read(globalShortcutsProvider)
-        ->setHostWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    const auto shortcuts = container.read(globalShortcutsProvider);
+    shortcuts->setHostWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    QObject::connect(shortcuts.get(), &GlobalShortcuts::compactTimerToggleRequested,
+                     container.read(compactTimerProvider).get(), &CompactTimer::toggle);
     return true;
 }
