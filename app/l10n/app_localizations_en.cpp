@@ -1446,6 +1446,7 @@ QString AppLocalizationsEn::shortcutSaveFailed() const
 {
     return QStringLiteral("The setting could not be saved");
 }
+
 QString AppLocalizationsEn::remoteControl() const
 {
     return QStringLiteral("Remote control");

@@ -1376,6 +1376,10 @@ QString AppLocalizationsJa::shortcutRegistered() const
 }
 
 QString AppLocalizationsJa::shortcutOff() const
+{
+    return QStringLiteral("オフ");
+}
+
 QString AppLocalizationsJa::remoteControl() const
 {
     return QStringLiteral("リモート操作");
