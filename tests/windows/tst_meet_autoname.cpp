@@ -214,23 +214,28 @@ private Q_SLOTS:
         QVERIFY2(daemon.start(error), error.c_str());
         const MeetingLink tone = link("https://meet.google.com/tone");
 
-        const auto peakWith = [&](const QStringList &arguments) {
+        const auto peakWith = [&](const QStringList &arguments, int listenMs) {
             SourceRecorder speakers;
             if (!speakers.start("speakers.monitor")) {
                 return -1;
             }
             run(arguments, [&] { return !host.reports("tone").isEmpty(); });
             // The browser's audio service opens its stream on the sound server some time after
-            // the page starts the tone: over a second when the machine is busy.
-            QTest::qWait(4000);
+            // the page starts the tone: seconds when the machine is busy.
+            QTest::qWait(listenMs);
             host.clearReports();
             return peakOf(speakers.stop());
         };
+        // The control: without the switch the tone is heard (given a few tries on a busy
+        // machine), so the silence below is the switch's doing.
         QStringList unmuted = browser().buildArgs(tone, {});
         QVERIFY(unmuted.removeAll("--mute-audio") == 1);
-        const int heard = peakWith(unmuted);
+        int heard = 0;
+        for (int attempt = 0; attempt < 3 && heard <= 2000; ++attempt) {
+            heard = peakWith(unmuted, 4000);
+        }
         QVERIFY2(heard > 2000, qPrintable(QString::number(heard)));
-        QCOMPARE(peakWith(browser().buildArgs(tone, {})), 0);
+        QCOMPARE(peakWith(browser().buildArgs(tone, {}), 8000), 0);
     }
 };
 
