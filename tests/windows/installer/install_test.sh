@@ -273,8 +273,30 @@ xdotool mousemove "$title_x" $((title_y + 258)) click 1
 sleep 1.5
 expect_text 3-list Wine check
 
-step "choosing the cable for the spoken cues"
+# The header's buttons from the right: the menu, Settings, the meeting.
+step "exporting the configurations through the system's file dialog"
 click $(($(client_width) - 29)) 24
+click_text 4-menu Export all configurations
+# Wine's own Save As dialog, the file name filled in: Enter saves.
+sleep 2
+shot 4-save-dialog
+key Return
+shot 4-exported
+# Wine's dialog opens on its desktop folder, which is the home folder here.
+exported=
+for _ in $(seq 20); do
+    exported=$(find "$WINEPREFIX/drive_c/users" "$HOME" -name quorvanta-configurations.json \
+        2>/dev/null | head -n 1)
+    [ -n "$exported" ] && break
+    sleep 0.5
+done
+[ -n "$exported" ] && grep -q '"quorvanta-configurations"' "$exported" ||
+    fail "the export was not written ($shots/4-exported.png)"
+grep -q '"Wine check"' "$exported" || fail "the export lacks the configuration: $(cat "$exported")"
+step "exported to $exported"
+
+step "choosing the cable for the spoken cues"
+click $(($(client_width) - 82)) 24
 click_text 4-settings Cue sound output
 click_text 5-cue-output Cable
 shot 6-cable-chosen
@@ -312,7 +334,7 @@ step "the chime reached the speakers and the spoken warning the cable"
 step "opening the meeting window"
 key Escape
 key Escape
-click $(($(client_width) - 82)) 24
+click $(($(client_width) - 135)) 24
 shot 12-join
 xdotool type --delay 50 abc-defg-hij
 key Return
