@@ -195,7 +195,8 @@ import -window root "$shots/3-finished.png"
 if $with_extension; then
     key Escape
     key Escape
-    click $((WIDTH - 80)) 24
+    # The header's buttons from the right: the menu, Settings, the meeting.
+    click $((WIDTH - 132)) 24
     xdotool type --window "$window" --delay 50 abc-defg-hij
     key Return
     for _ in $(seq 50); do
