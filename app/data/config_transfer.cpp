@@ -56,6 +56,12 @@ QByteArray exportFile(const QList<TimerConfig> &configs)
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
+qsizetype Plan::changes() const
+{
+    return std::count_if(incoming.begin(), incoming.end(),
+                         [](const Incoming &in) { return in.kind != Incoming::Kind::unchanged; });
+}
+
 QByteArray readFile(const QString &path, qsizetype maxBytes, ReadError *error)
 {
     QFile file(path);

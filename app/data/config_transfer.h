@@ -69,6 +69,8 @@ struct Plan {
     QList<Refusal> refused;
     /// How many incoming records have a stored namesake by id (see Incoming::clashesWith).
     qsizetype clashes() const;
+    /// How many incoming records would change the stored list (all but the unchanged ones).
+    qsizetype changes() const;
 };
 
 enum class FileError {

@@ -5,11 +5,11 @@
 #include "l10n/localizations.h"
 #include "logging.h"
 #include "providers/providers.h"
+#include "services/recording_service.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -202,11 +202,8 @@ QString ConfigListScreen::exportFileName(const QString &configId) const
     }
     const auto config =
         ProviderContainer::current()->read(configRepositoryProvider)->findById(configId);
-    // Letters of any script, digits, '-' and '_' stay; the rest would trouble some file system.
-    static const QRegularExpression unsafe(QStringLiteral(R"([^\p{L}\p{N}_-]+)"));
-    QString name = config ? config->name : QString();
-    name = name.replace(unsafe, QStringLiteral("_")).left(80);
-    return (name.isEmpty() ? QStringLiteral("configuration") : name) + QStringLiteral(".json");
+    // Named as the recordings' folders are, so no file system is troubled by the name.
+    return RecordingService::sanitize(config ? config->name : QString()) + QStringLiteral(".json");
 }
 
 void ConfigListScreen::exportConfigs(const QUrl &file, const QString &configId)
@@ -315,10 +312,7 @@ QVariantList ConfigListScreen::importRows() const
 
 int ConfigListScreen::importCount() const
 {
-    return int(std::count_if(m_import.incoming.begin(), m_import.incoming.end(),
-                             [](const ConfigTransfer::Incoming &in) {
-                                 return in.kind != ConfigTransfer::Incoming::Kind::unchanged;
-                             }));
+    return int(m_import.changes());
 }
 
 void ConfigListScreen::setImportReplaces(bool replaces)
@@ -338,10 +332,7 @@ void ConfigListScreen::confirmImport()
 QCoro::Task<> ConfigListScreen::importTask(ConfigTransfer::Plan plan, bool replaces)
 {
     QPointer<ConfigListScreen> self(this);
-    const int count = int(std::count_if(
-        plan.incoming.begin(), plan.incoming.end(), [](const ConfigTransfer::Incoming &in) {
-            return in.kind != ConfigTransfer::Incoming::Kind::unchanged;
-        }));
+    const int count = int(plan.changes());
     auto repository = ProviderContainer::current()->read(configRepositoryProvider);
     // Applied to the list as it is stored at this moment, in one write.
     const auto status = co_await repository->update([&](const QList<TimerConfig> &stored) {
