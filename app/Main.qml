@@ -22,8 +22,22 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // The compact timer window. Closing the main window ends the program, also while the
-    // compact window shows (Qt would otherwise keep running for it).
-    CompactTimerWindow {}
+    // The compact timer window, made the first time it is asked for and kept from then on (it
+    // remembers its place). Closing the main window ends the program, also while the compact
+    // window shows (Qt would otherwise keep running for it).
+    Loader {
+        id: compactTimer
+
+        active: false
+        sourceComponent: CompactTimerWindow {}
+        Component.onCompleted: active = CompactTimer.shown
+        Connections {
+            target: CompactTimer
+            function onShownChanged() {
+                if (CompactTimer.shown)
+                    compactTimer.active = true
+            }
+        }
+    }
     onClosing: Qt.quit()
 }

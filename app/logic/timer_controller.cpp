@@ -200,8 +200,13 @@ void TimerController::onTick()
     }
     announceComingCue(tickedAt);
 
+    // Published only when it changes (once a second), so nothing downstream redraws or
+    // re-evaluates between the seconds.
     const qint64 index = m_index;
-    setState(TimerRunning{stateFor(m_phases.at(index), second, false)});
+    TimerUiState next = TimerRunning{stateFor(m_phases.at(index), second, false)};
+    if (next != m_state) {
+        setState(std::move(next));
+    }
 
     // A listener may have skipped or paused while the state was published.
     if (remainingMs == 0 && index == m_index && !m_paused && !m_disposed) {

@@ -53,7 +53,8 @@ public:
     void dispose();
 
 Q_SIGNALS:
-    /// Emitted after every published state, also when only the seconds were recomputed.
+    /// Emitted after every published state. A tick publishes only a state that differs from the
+    /// last one (a new second), so listeners hear of a running phase once a second.
     void stateChanged();
     /// A cue is due `inMs` from now, at the instant its whole second begins: sent once, up to
     /// `cueNotice` ahead, so that its sound can be on its way before the tick that raises it. A

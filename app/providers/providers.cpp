@@ -66,7 +66,9 @@ const Provider<UpdateCheck> updateInfoProvider("updateInfoProvider", [](Provider
     if (!UpdateChecker::enabled()) {
         return UpdateCheck::settled(std::nullopt);
     }
-    return std::make_shared<UpdateCheck>(std::make_shared<const UpdateChecker>());
+    // Once the window is up, so that the network's set-up does not delay it.
+    return std::make_shared<UpdateCheck>(std::make_shared<const UpdateChecker>(),
+                                         std::chrono::seconds(2));
 });
 const Provider<RecordingService>
     recordingServiceProvider("recordingServiceProvider", [](ProviderContainer &container) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 namespace {
 
@@ -276,11 +277,12 @@ QUrl windowsDownloadPageFor(const QLocale &locale)
     return page;
 }
 
-UpdateCheck::UpdateCheck(std::shared_ptr<const UpdateChecker> checker, QObject *parent)
+UpdateCheck::UpdateCheck(std::shared_ptr<const UpdateChecker> checker,
+                         std::chrono::milliseconds delay, QObject *parent)
     : QObject(parent)
     , m_pending(true)
 {
-    run(std::move(checker));
+    run(std::move(checker), delay);
 }
 
 std::shared_ptr<UpdateCheck> UpdateCheck::settled(std::optional<UpdateInfo> result)
@@ -290,9 +292,16 @@ std::shared_ptr<UpdateCheck> UpdateCheck::settled(std::optional<UpdateInfo> resu
     return check;
 }
 
-QCoro::Task<> UpdateCheck::run(std::shared_ptr<const UpdateChecker> checker)
+QCoro::Task<> UpdateCheck::run(std::shared_ptr<const UpdateChecker> checker,
+                               std::chrono::milliseconds delay)
 {
     QPointer<UpdateCheck> self(this);
+    if (delay > std::chrono::milliseconds::zero()) {
+        co_await QCoro::sleepFor(delay);
+        if (!self) {
+            co_return;
+        }
+    }
     std::optional<UpdateInfo> result = co_await checker->check();
     if (!self) {
         co_return;

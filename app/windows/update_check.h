@@ -82,8 +82,10 @@ class UpdateCheck : public QObject
     Q_OBJECT
 
 public:
-    /// Starts the check at once.
-    explicit UpdateCheck(std::shared_ptr<const UpdateChecker> checker, QObject *parent = nullptr);
+    /// Starts the check after `delay` (at once by default). The program waits until its window
+    /// is up: the network and TLS set-up would otherwise hold up the first frame.
+    explicit UpdateCheck(std::shared_ptr<const UpdateChecker> checker,
+                         std::chrono::milliseconds delay = {}, QObject *parent = nullptr);
     /// A check that has already ended with `result` (for builds without the check, and tests).
     static std::shared_ptr<UpdateCheck> settled(std::optional<UpdateInfo> result);
 
@@ -97,7 +99,8 @@ Q_SIGNALS:
 
 private:
     UpdateCheck() = default;
-    QCoro::Task<> run(std::shared_ptr<const UpdateChecker> checker);
+    QCoro::Task<> run(std::shared_ptr<const UpdateChecker> checker,
+                      std::chrono::milliseconds delay);
 
     bool m_pending = false;
     std::optional<UpdateInfo> m_result;

@@ -217,16 +217,11 @@ private Q_SLOTS:
         s.log.clear();
         s.run(2000);
         // Shows 1 for the first second after the first tick, 0 during the last; then the
-        // 0-second state, then the next appeal's command, then its first state.
-        QStringList expected{QStringLiteral("sound:tick")};
-        for (int i = 0; i < 10; ++i) {
-            expected << QStringLiteral("running appeal0 1/2");
-        }
-        expected << QStringLiteral("sound:alarm");
-        for (int i = 0; i < 10; ++i) {
-            expected << QStringLiteral("running appeal0 0/2");
-        }
-        expected << QStringLiteral("rec:set(1)") << QStringLiteral("running appeal1 2/2");
+        // 0-second state, then the next appeal's command, then its first state. Each state is
+        // published once, not again at every tick that recomputes the same second.
+        const QStringList expected{"sound:tick",  "running appeal0 1/2",
+                                   "sound:alarm", "running appeal0 0/2",
+                                   "rec:set(1)",  "running appeal1 2/2"};
         QCOMPARE(s.log, expected);
         s.log.clear();
         s.run(2000);

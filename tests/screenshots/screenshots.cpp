@@ -182,13 +182,14 @@ int main(int argc, char *argv[])
     };
     // The compact timer window beside it (once with its buttons under the pointer).
     auto compactTimer = container.read(compactTimerProvider);
-    auto *compact = window->findChild<QQuickWindow *>(QStringLiteral("compactTimerWindow"));
     const auto shootCompact = [&](const QString &name, bool hovered = false) {
+        // The window is made when it is first shown.
+        compactTimer->show();
+        auto *compact = window->findChild<QQuickWindow *>(QStringLiteral("compactTimerWindow"));
         if (!compact) {
             std::fprintf(stderr, "no compact timer window\n");
             return;
         }
-        compactTimer->show();
         if (hovered) {
             QTest::mouseMove(compact, QPoint(60, 60));
         }

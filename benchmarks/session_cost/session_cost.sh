@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# What a running session costs: the program's CPU and memory while a 10-minute appeal counts down
+# on the timer screen, side by side with a browser showing a comparable countdown page
+# (countdown.html beside this script), in one run on one display and one sound server.
+#
+#   benchmarks/session_cost/session_cost.sh [--seconds N] PROGRAM [PROGRAM ...]
+#
+# PROGRAM is a built quorvanta (build/release/host/quorvanta, say); given several (an older build
+# beside a newer one), each is measured in turn. Every program runs twice: with Qt Quick's OpenGL
+# scene graph (Mesa's software rasteriser on Xvfb) and with the software scene graph
+# (QT_QUICK_BACKEND=software). Xvfb is the display, a private PulseAudio daemon the sound server.
+# For each run: CPU as a share of one core over N seconds (default 30) of the appeal, all threads
+# of all processes (the browser's too), the sound server's extra work against a window with nothing
+# running, the display server's likewise (Xvfb draws what both send it), the proportional set size
+# (PSS) at the end, and the program's busiest threads. Prints a table with the ratios against the
+# browser (the ratios count the measured processes only).
+set -euo pipefail
+
+seconds=30
+if [ "${1:-}" = --seconds ]; then
+    seconds=$2
+    shift 2
+fi
+[ $# -ge 1 ] || { echo "usage: $0 [--seconds N] PROGRAM [PROGRAM ...]" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if [ -s "$XDG_RUNTIME_DIR/pulse/pid" ]; then kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export HOME=$work/daemon-home
+mkdir -p "$HOME"
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+    -L module-native-protocol-unix \
+    -L "module-null-sink sink_name=speakers norewinds=1 sink_properties=device.description=Speakers" \
+    -L "module-null-source source_name=mic" 2>"$work/pulseaudio.log"
+pactl set-default-sink speakers
+pactl set-default-source mic
+server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+
+# Xvfb picks a free display itself and says which.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+xserver=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A process and all its descendants.
+tree() {
+    local pid=$1 child
+    echo "$pid"
+    for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do tree "$child"; done
+}
+# Time on a CPU in ns, all threads of the given processes.
+cpu_ns() {
+    local pid
+    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done |
+        awk '{ sum += $1 } END { printf "%.0f", sum }'
+}
+# Per thread: "<ns> <name>".
+thread_ns() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0) $(cat "$task/comm" 2>/dev/null)"
+    done
+}
+pss_kb() {
+    local pid
+    for pid in "$@"; do awk '/^Pss:/ { print $2 }' /proc/"$pid"/smaps_rollup 2>/dev/null || true; done |
+        awk '{ sum += $1 } END { print sum + 0 }'
+}
+percent() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * (b - a) / (s * 1e9) }'; }
+
+# The sound server with nothing running, as the baseline of its extra work.
+s0=$(cpu_ns "$server"); x0=$(cpu_ns "$xserver"); sleep "$seconds"
+server_idle=$(percent "$s0" "$(cpu_ns "$server")")
+xserver_idle=$(percent "$x0" "$(cpu_ns "$xserver")")
+
+results=$work/results
+# measure LABEL PID: CPU and PSS of PID's tree over the window, and the server's extra work.
+measure() {
+    local label=$1 root=$2 procs a b sa sb xa xb
+    mapfile -t procs < <(tree "$root")
+    thread_ns "$root" | sort -k2 >"$work/threads-before"
+    a=$(cpu_ns "${procs[@]}"); sa=$(cpu_ns "$server"); xa=$(cpu_ns "$xserver")
+    sleep "$seconds"
+    mapfile -t procs < <(tree "$root")
+    b=$(cpu_ns "${procs[@]}"); sb=$(cpu_ns "$server"); xb=$(cpu_ns "$xserver")
+    thread_ns "$root" | sort -k2 >"$work/threads-after"
+    local cpu server_extra display_extra pss
+    cpu=$(percent "$a" "$b")
+    server_extra=$(awk -v x="$(percent "$sa" "$sb")" -v i="$server_idle" 'BEGIN { printf "%.2f", x - i }')
+    display_extra=$(awk -v x="$(percent "$xa" "$xb")" -v i="$xserver_idle" 'BEGIN { printf "%.2f", x - i }')
+    pss=$(( $(pss_kb "${procs[@]}") / 1024 ))
+    echo "$label|$cpu|$server_extra|$display_extra|$pss|${#procs[@]}" >>"$results"
+    # The busiest threads, by name (threads of one name summed).
+    join -j2 -o 1.1,2.1,0 <(awk '{ a[$2] += $1 } END { for (n in a) print a[n], n }' "$work/threads-before" | sort -k2) \
+        <(awk '{ a[$2] += $1 } END { for (n in a) print a[n], n }' "$work/threads-after" | sort -k2) |
+        awk -v s="$seconds" '{ d = ($2 - $1) / (s * 1e7); if (d >= 0.01) printf "    %-18s %.2f %%\n", $3, d }' |
+        sort -k2 -rn -t' ' >"$work/threads-$label" || true
+}
+
+# The browser page.
+browser_args=(--user-data-dir="$work/chromium" --no-first-run --no-default-browser-check
+    --disable-background-networking --disable-component-update --disable-sync
+    --password-store=basic --window-position=10,10 --window-size=1280,720
+    --app="file://$here/countdown.html")
+[ "$(id -u)" -eq 0 ] && browser_args+=(--no-sandbox)
+chromium "${browser_args[@]}" >"$work/chromium.log" 2>&1 &
+browser=$!
+sleep 8
+measure "browser page" "$browser"
+if [ -n "${QUORVANTA_COST_SHOTS:-}" ]; then
+    mkdir -p "$QUORVANTA_COST_SHOTS"
+    import -window root "$QUORVANTA_COST_SHOTS/browser.png"
+fi
+kill "$browser" 2>/dev/null || true
+wait "$browser" 2>/dev/null || true
+
+n=0
+for program in "$@"; do
+    n=$((n + 1))
+    for backend in opengl software; do
+        export HOME=$work/home-$n-$backend
+        mkdir -p "$HOME/.config/quorvanta"
+        cat >"$HOME/.config/quorvanta/quorvanta.ini" <<'INI'
+[General]
+language_code=en
+windows_cue_output_mode=default
+configs_json="[{\"id\":\"cost\",\"name\":\"Cost\",\"tableSize\":2,\"appealTimeSec\":600,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
+INI
+        if [ $backend = software ]; then
+            QT_QUICK_BACKEND=software "$program" >"$work/program.log" 2>&1 &
+        else
+            "$program" >"$work/program.log" 2>&1 &
+        fi
+        app=$!
+        window=
+        for _ in $(seq 150); do
+            window=$(xdotool search --onlyvisible --name '^quorvanta$' 2>/dev/null | head -n 1) &&
+                [ -n "$window" ] && break
+            sleep 0.2
+        done
+        [ -n "$window" ] || { echo "no window opened" >&2; cat "$work/program.log" "$work/xvfb.log" >&2; exit 1; }
+        sleep 2
+        xdotool mousemove --window "$window" 300 120 click 1
+        sleep 1
+        xdotool key --window "$window" Return
+        sleep 1
+        xdotool key --window "$window" space
+        # The pointer leaves the window, as when the meeting is in front.
+        xdotool mousemove 1395 895
+        sleep 5
+        measure "#$n $backend" "$app"
+        if [ -n "${QUORVANTA_COST_SHOTS:-}" ]; then
+            mkdir -p "$QUORVANTA_COST_SHOTS"
+            import -window root "$QUORVANTA_COST_SHOTS/program-$n-$backend.png"
+        fi
+        kill "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true
+    done
+done
+
+echo "with nothing running: sound server $server_idle %, display server $xserver_idle % of a core"
+n=0
+for program in "$@"; do n=$((n + 1)); echo "#$n = $program"; done
+printf '%-16s %8s %12s %12s %9s %14s %14s\n' run "CPU %" "sound +%" "display +%" "PSS MiB" \
+    "CPU / browser" "PSS / browser"
+browser_cpu=$(awk -F'|' 'NR == 1 { print $2 }' "$results")
+browser_pss=$(awk -F'|' 'NR == 1 { print $5 }' "$results")
+while IFS='|' read -r label cpu extra dextra pss _; do
+    printf '%-16s %8s %12s %12s %9s %14s %14s\n' "$label" "$cpu" "$extra" "$dextra" "$pss" \
+        "$(awk -v a="$cpu" -v b="$browser_cpu" 'BEGIN { printf "%.3f", a / b }')" \
+        "$(awk -v a="$pss" -v b="$browser_pss" 'BEGIN { printf "%.3f", a / b }')"
+done <"$results"
+for f in "$work"/threads-\#*; do
+    echo "threads of ${f##*/threads-}:"
+    cat "$f"
+done
