@@ -9,8 +9,10 @@ Item {
 
     property alias stack: stack
 
+    // Behind the screens, so seen only while one screen moves over another: drawn only then.
     Rectangle {
         anchors.fill: parent
+        visible: stack.busy
         color: root.Material.backgroundColor
         Behavior on color {
             ColorAnimation {

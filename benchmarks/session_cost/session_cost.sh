@@ -13,7 +13,8 @@
 # of all processes (the browser's too), the sound server's extra work against a window with nothing
 # running, the display server's likewise (Xvfb draws what both send it), the proportional set size
 # (PSS) at the end, and the program's busiest threads. Prints a table with the ratios against the
-# browser (the ratios count the measured processes only).
+# browser (the ratios count the measured processes only). QUORVANTA_COST_BACKENDS=opengl (or
+# software) measures one scene graph only; QUORVANTA_COST_SHOTS=DIR keeps a screenshot of each run.
 set -euo pipefail
 
 seconds=30
@@ -114,7 +115,7 @@ measure() {
 # The browser page.
 browser_args=(--user-data-dir="$work/chromium" --no-first-run --no-default-browser-check
     --disable-background-networking --disable-component-update --disable-sync
-    --password-store=basic --window-position=10,10 --window-size=1280,720
+    --password-store=basic --test-type --window-position=10,10 --window-size=1280,720
     --app="file://$here/countdown.html")
 [ "$(id -u)" -eq 0 ] && browser_args+=(--no-sandbox)
 chromium "${browser_args[@]}" >"$work/chromium.log" 2>&1 &
@@ -131,7 +132,7 @@ wait "$browser" 2>/dev/null || true
 n=0
 for program in "$@"; do
     n=$((n + 1))
-    for backend in opengl software; do
+    for backend in ${QUORVANTA_COST_BACKENDS:-opengl software}; do
         export HOME=$work/home-$n-$backend
         mkdir -p "$HOME/.config/quorvanta"
         cat >"$HOME/.config/quorvanta/quorvanta.ini" <<'INI'

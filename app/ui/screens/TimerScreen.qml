@@ -11,6 +11,10 @@ Page {
     property string configId
     property alias screen: screen
 
+    // The body paints the whole area under the header itself: no page colour beneath it to
+    // draw again at every frame.
+    background: null
+
     TimerScreenState {
         id: screen
         configId: page.configId

@@ -53,6 +53,9 @@ Item {
                 font.pixelSize: root.effectiveFontSize
                 font.bold: true
                 lineHeight: 1
+                // Drawn from glyphs rasterised once at this size: far cheaper per frame than
+                // scaled outlines, and as sharp at these sizes.
+                renderType: Text.NativeRendering
                 horizontalAlignment: Text.AlignHCenter
             }
         }
