@@ -356,9 +356,14 @@ void PortalShortcutBackend::bind(const Shortcuts &wanted)
         bindCall << QVariant::fromValue(QDBusObjectPath(m_session))
                  << QVariant::fromValue(shortcuts) << parentWindow()
                  << QVariantMap{{QStringLiteral("handle_token"), bindToken}};
-        request(bindCall, bindToken, [this, wanted](const Answer &bound) {
+        request(bindCall, bindToken, [this, wanted, session = m_session](const Answer &bound) {
             std::map<int, ShortcutStatus> results;
-            if (bound.ok()) {
+            if (m_session != session) {
+                // The desktop ended the session while it was binding.
+                for (const auto &[id, keys] : wanted) {
+                    results[id] = {ShortcutState::Unavailable, ShortcutProblem::SessionEnded, {}};
+                }
+            } else if (bound.ok()) {
                 results = readBound(wanted, bound.results.value(QStringLiteral("shortcuts")));
             } else {
                 qCWarning(lcShortcuts)
