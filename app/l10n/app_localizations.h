@@ -562,6 +562,10 @@ public:
     virtual QString shortcutCancel() const = 0;
     virtual QString shortcutRecordPrompt() const = 0;
     virtual QString shortcutRegistered() const = 0;
+    virtual QString shortcutRegisteredAs(const QString &trigger) const = 0;
+    virtual QString shortcutPending() const = 0;
+    virtual QString shortcutRefusedByDesktop() const = 0;
+    virtual QString shortcutSessionEnded() const = 0;
     virtual QString shortcutOff() const = 0;
     virtual QString shortcutTaken() const = 0;
     virtual QString shortcutsUnavailableWayland() const = 0;

@@ -1387,6 +1387,26 @@ QString AppLocalizationsEn::shortcutRegistered() const
     return QStringLiteral("Active");
 }
 
+QString AppLocalizationsEn::shortcutRegisteredAs(const QString &trigger) const
+{
+    return QStringLiteral("Active: the desktop bound it as %1").arg(trigger);
+}
+
+QString AppLocalizationsEn::shortcutPending() const
+{
+    return QStringLiteral("Waiting for the desktop to confirm…");
+}
+
+QString AppLocalizationsEn::shortcutRefusedByDesktop() const
+{
+    return QStringLiteral("Not bound: the desktop or its dialog refused it");
+}
+
+QString AppLocalizationsEn::shortcutSessionEnded() const
+{
+    return QStringLiteral("Released by the desktop; open this screen again to bind it again");
+}
+
 QString AppLocalizationsEn::shortcutOff() const
 {
     return QStringLiteral("Turned off");

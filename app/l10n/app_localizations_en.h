@@ -288,6 +288,10 @@ public:
     QString shortcutCancel() const override;
     QString shortcutRecordPrompt() const override;
     QString shortcutRegistered() const override;
+    QString shortcutRegisteredAs(const QString &trigger) const override;
+    QString shortcutPending() const override;
+    QString shortcutRefusedByDesktop() const override;
+    QString shortcutSessionEnded() const override;
     QString shortcutOff() const override;
     QString shortcutTaken() const override;
     QString shortcutsUnavailableWayland() const override;

@@ -1375,6 +1375,27 @@ QString AppLocalizationsJa::shortcutRegistered() const
     return QStringLiteral("有効");
 }
 
+QString AppLocalizationsJa::shortcutRegisteredAs(const QString &trigger) const
+{
+    return QStringLiteral("有効：デスクトップが %1 として割り当てました").arg(trigger);
+}
+
+QString AppLocalizationsJa::shortcutPending() const
+{
+    return QStringLiteral("デスクトップの確認を待っています…");
+}
+
+QString AppLocalizationsJa::shortcutRefusedByDesktop() const
+{
+    return QStringLiteral(
+        "割り当てられませんでした：デスクトップまたはその確認画面で拒否されました");
+}
+
+QString AppLocalizationsJa::shortcutSessionEnded() const
+{
+    return QStringLiteral("デスクトップが解除しました。この画面を開き直すと再び割り当てます");
+}
+
 QString AppLocalizationsJa::shortcutOff() const
 {
     return QStringLiteral("オフ");

@@ -1,6 +1,9 @@
 #include "services/global_shortcuts.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/localizations.h"
 #include "logging.h"
+#include "providers/providers.h"
 #include "services/session_remote.h"
 #include "services/shortcut_keys.h"
 
@@ -14,6 +17,9 @@
 #endif
 #ifdef Q_OS_WIN
 #include "services/global_shortcuts_windows.h"
+#endif
+#ifdef QUORVANTA_HAVE_DBUS
+#include "services/global_shortcuts_portal.h"
 #endif
 
 UnavailableShortcutBackend::UnavailableShortcutBackend(ShortcutProblem problem, QObject *parent)
@@ -34,6 +40,16 @@ std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend()
     return std::make_unique<WindowsShortcutBackend>();
 #else
     const QString platform = QGuiApplication::platformName();
+#ifdef QUORVANTA_HAVE_DBUS
+    // The desktop's own shortcuts service comes first: it works under Wayland, and under X11 it
+    // lets the user see and change our shortcuts among the desktop's.
+    if (platform == QLatin1StringView("wayland") || platform == QLatin1StringView("xcb")) {
+        if (auto backend = PortalShortcutBackend::create(QDBusConnection::sessionBus(),
+                                                         GlobalShortcuts::portalShortcut)) {
+            return backend;
+        }
+    }
+#endif
     if (platform == QLatin1StringView("wayland")) {
         return std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::WaylandWithoutPortal);
     }
@@ -66,6 +82,8 @@ GlobalShortcuts::GlobalShortcuts(std::shared_ptr<PreferencesStore> store,
             &GlobalShortcuts::onActivated);
     connect(m_backend.get(), &GlobalShortcutBackend::keyboardChanged, this,
             &GlobalShortcuts::apply);
+    connect(m_backend.get(), &GlobalShortcutBackend::statusChanged, this,
+            &GlobalShortcuts::onStatusChanged);
     apply();
 }
 
@@ -83,6 +101,21 @@ QString GlobalShortcuts::preferenceKey(Action action)
         return QStringLiteral("global_shortcut_skip");
     case Action::ToggleCompactTimer:
         return QStringLiteral("global_shortcut_compact_timer");
+    }
+    return {};
+}
+
+PortalShortcut GlobalShortcuts::portalShortcut(int id)
+{
+    const AppLocalizations &texts =
+        *ProviderContainer::current()->read(localizationsProvider)->current();
+    switch (Action(id)) {
+    case Action::StartPauseResume:
+        return {QStringLiteral("start-pause-resume"), texts.globalShortcutStartPauseResume()};
+    case Action::Skip:
+        return {QStringLiteral("skip"), texts.globalShortcutSkip()};
+    case Action::ToggleCompactTimer:
+        return {QStringLiteral("compact-timer"), texts.globalShortcutCompactTimer()};
     }
     return {};
 }
@@ -244,7 +277,7 @@ void GlobalShortcuts::apply()
             continue;
         }
         result = m_backend->grab(int(action), combination);
-        m_held[index] = result.state == ShortcutState::Registered;
+        m_held[index] = true;
         qCDebug(lcShortcuts) << action << keys->toString(QKeySequence::PortableText)
                              << int(result.state) << int(result.problem) << result.detail;
     }
@@ -252,9 +285,22 @@ void GlobalShortcuts::apply()
     Q_EMIT changed();
 }
 
+void GlobalShortcuts::onStatusChanged(int id, const ShortcutStatus &status)
+{
+    // An answer for a grab released since is of no interest.
+    if (id < 0 || id >= int(actions.size()) || !m_held[std::size_t(id)]) {
+        return;
+    }
+    qCDebug(lcShortcuts) << Action(id) << "now" << int(status.state) << int(status.problem)
+                         << status.detail;
+    m_status[std::size_t(id)] = status;
+    Q_EMIT changed();
+}
+
 void GlobalShortcuts::onActivated(int id)
 {
-    if (m_suspended || id < 0 || id >= int(actions.size()) || !m_held[std::size_t(id)]) {
+    if (m_suspended || id < 0 || id >= int(actions.size()) || !m_held[std::size_t(id)] ||
+        m_status[std::size_t(id)].state != ShortcutState::Registered) {
         return;
     }
     const auto action = Action(id);

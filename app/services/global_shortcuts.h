@@ -21,7 +21,9 @@ class SessionRemote;
 enum class ShortcutState {
     Inactive,    ///< global shortcuts are switched off
     Off,         ///< the action has no combination
-    Registered,  ///< the system delivers the combination to us
+    Registered,  ///< the system delivers the combination to us (the detail: how the desktop
+                 ///< names the trigger it bound, where it chose one)
+    Pending,     ///< asked for; the desktop has not answered yet
     Taken,       ///< another program holds the combination
     Unavailable, ///< this system offers no global shortcuts, or refused this one
     Invalid,     ///< the combination cannot be a global shortcut
@@ -39,6 +41,8 @@ enum class ShortcutProblem {
     SameAsOther,       ///< an earlier action already has this combination
     UnreadableSetting, ///< the stored combination does not parse; the detail is the stored text
     SystemError,       ///< the system refused for another reason; the detail says which
+    RefusedByDesktop,  ///< the desktop (or the user in its dialog) did not bind this one
+    SessionEnded,      ///< the desktop ended our shortcuts session
 };
 
 struct ShortcutStatus {
@@ -48,8 +52,8 @@ struct ShortcutStatus {
     friend bool operator==(const ShortcutStatus &, const ShortcutStatus &) = default;
 };
 
-/// One way of receiving key combinations while another program has the keyboard: an X11 key
-/// grab, RegisterHotKey, or nothing.
+/// One way of receiving key combinations while another program has the keyboard: the desktop
+/// portal, an X11 key grab, RegisterHotKey, or nothing.
 class GlobalShortcutBackend : public QObject
 {
     Q_OBJECT
@@ -58,7 +62,8 @@ public:
     using QObject::QObject;
 
     /// Asks for `keys` under `id`. On success the state is Registered and `activated(id)` follows
-    /// each press. A second grab under the same id replaces nothing: release first.
+    /// each press. A second grab under the same id replaces nothing: release first. A back-end
+    /// whose system answers later says Pending and reports through `statusChanged`.
     virtual ShortcutStatus grab(int id, QKeyCombination keys) = 0;
     virtual void release(int id) = 0;
     /// The window that receives the presses where the system sends them to a window.
@@ -70,6 +75,9 @@ Q_SIGNALS:
     void activated(int id);
     /// The keyboard's layout changed: grabs made by key code should be made again.
     void keyboardChanged();
+    /// The system answered a Pending grab later, or changed one it had given (e.g. the user chose
+    /// another trigger in the desktop's settings).
+    void statusChanged(int id, const ShortcutStatus &status);
 };
 
 /// A system without global keys: every grab reports `problem`.
@@ -85,6 +93,13 @@ public:
 
 private:
     ShortcutProblem m_problem;
+};
+
+/// How an action is named to the desktop's shortcuts service: an id that stays the same from run
+/// to run (the desktop keeps the user's choices under it) and a description for its settings.
+struct PortalShortcut {
+    QString id;
+    QString description;
 };
 
 /// The back-end this platform and session offer.
@@ -113,6 +128,9 @@ public:
     /// The preference key of an action's combination.
     static QString preferenceKey(Action action);
     static QKeySequence defaultKeys(Action action);
+    /// The name and description of an action (by its back-end id) for the desktop portal, in the
+    /// current language.
+    static PortalShortcut portalShortcut(int id);
 
     bool enabled() const;
     /// The action's combination: the stored one, the default when none was stored, empty when
@@ -147,12 +165,14 @@ private:
     void apply();
     void releaseAll();
     void onActivated(int id);
+    void onStatusChanged(int id, const ShortcutStatus &status);
     std::optional<QKeySequence> storedKeys(Action action, QString *unreadable) const;
 
     std::shared_ptr<PreferencesStore> m_store;
     std::shared_ptr<SessionRemote> m_remote;
     std::unique_ptr<GlobalShortcutBackend> m_backend;
     std::array<ShortcutStatus, actions.size()> m_status;
+    // Grabs asked of the back-end and not released yet, whatever it answered.
     std::array<bool, actions.size()> m_held{};
     bool m_suspended = false;
 };

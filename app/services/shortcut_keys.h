@@ -2,6 +2,7 @@
 
 #include <QKeyCombination>
 #include <QKeySequence>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,10 @@ std::optional<X11KeyCombo> toX11(QKeyCombination combination);
 /// The hot key for a combination (virtual keys of a US layout for punctuation); nothing for a key
 /// outside the table. MOD_NOREPEAT is always set: a held combination acts once.
 std::optional<WindowsHotKey> toWindows(QKeyCombination combination);
+
+/// The combination as the desktop portal's preferred trigger ("CTRL+ALT+space", modifiers in
+/// capitals, the key by its xkb symbol name); nothing for a key outside the table.
+std::optional<QString> toPortalTrigger(QKeyCombination combination);
 
 /// A pressed key as a combination to record, or nothing while only modifiers are held.
 std::optional<QKeyCombination> recorded(int key, Qt::KeyboardModifiers modifiers);

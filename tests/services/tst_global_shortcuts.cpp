@@ -255,6 +255,12 @@ private Q_SLOTS:
             ShortcutListModel::statusText(*lookupAppLocalizations(QLocale(QStringLiteral("ja"))),
                                           {ShortcutState::Taken, ShortcutProblem::None, {}}),
             QStringLiteral("ほかのプログラムが使用中です"));
+        // The trigger the desktop portal bound is its own text, shown as it came.
+        QCOMPARE(
+            ShortcutListModel::statusText(*lookupAppLocalizations(QLocale(QStringLiteral("ja"))),
+                                          {ShortcutState::Registered, ShortcutProblem::None,
+                                           QStringLiteral("Ctrl+Alt+Space")}),
+            QStringLiteral("有効：デスクトップが Ctrl+Alt+Space として割り当てました"));
         QCOMPARE(ShortcutListModel::statusText(
                      *lookupAppLocalizations(QLocale(QStringLiteral("en"))),
                      {ShortcutState::Unavailable, ShortcutProblem::WaylandWithoutPortal, {}}),

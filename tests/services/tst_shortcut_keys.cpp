@@ -29,24 +29,27 @@ private Q_SLOTS:
         QTest::addColumn<uint>("x11Modifiers");
         QTest::addColumn<uint>("virtualKey");
         QTest::addColumn<uint>("windowsModifiers");
+        QTest::addColumn<QString>("trigger");
         const auto row = [](const char *keys, ShortcutKeyProblem problem, uint keysym,
-                            uint x11Modifiers, uint virtualKey, uint windowsModifiers) {
+                            uint x11Modifiers, uint virtualKey, uint windowsModifiers,
+                            const char *trigger = "") {
             QTest::newRow(keys) << QString::fromLatin1(keys) << problem << keysym << x11Modifiers
-                                << virtualKey << windowsModifiers;
+                                << virtualKey << windowsModifiers << QString::fromLatin1(trigger);
         };
         using P = ShortcutKeyProblem;
-        row("Ctrl+Alt+Space", P::None, 0x20, ctrl | alt, 0x20, wCtrl | wAlt);
-        row("Ctrl+Alt+Right", P::None, 0xff53, ctrl | alt, 0x27, wCtrl | wAlt);
+        row("Ctrl+Alt+Space", P::None, 0x20, ctrl | alt, 0x20, wCtrl | wAlt, "CTRL+ALT+space");
+        row("Ctrl+Alt+Right", P::None, 0xff53, ctrl | alt, 0x27, wCtrl | wAlt, "CTRL+ALT+Right");
         // Letters: the grab names the small letter, the hot key the capital.
-        row("Ctrl+Alt+T", P::None, 0x74, ctrl | alt, 0x54, wCtrl | wAlt);
-        row("Ctrl+Shift+Z", P::None, 0x7a, ctrl | shift, 0x5a, wCtrl | windowsModShift);
-        row("Meta+1", P::None, 0x31, super, 0x31, windowsModWin | windowsModNoRepeat);
-        row("Alt+F12", P::None, 0xffc9, alt, 0x7b, wAlt | windowsModNoRepeat);
+        row("Ctrl+Alt+T", P::None, 0x74, ctrl | alt, 0x54, wCtrl | wAlt, "CTRL+ALT+t");
+        row("Ctrl+Shift+Z", P::None, 0x7a, ctrl | shift, 0x5a, wCtrl | windowsModShift,
+            "CTRL+SHIFT+z");
+        row("Meta+1", P::None, 0x31, super, 0x31, windowsModWin | windowsModNoRepeat, "LOGO+1");
+        row("Alt+F12", P::None, 0xffc9, alt, 0x7b, wAlt | windowsModNoRepeat, "ALT+F12");
         row("F24", P::None, 0xffd5, 0, 0x87, windowsModNoRepeat);
-        row("Ctrl+PgDown", P::None, 0xff56, ctrl, 0x22, wCtrl);
+        row("Ctrl+PgDown", P::None, 0xff56, ctrl, 0x22, wCtrl, "CTRL+Page_Down");
         row("Ctrl+Del", P::None, 0xffff, ctrl, 0x2e, wCtrl);
         row("Ctrl+Alt+/", P::None, 0x2f, ctrl | alt, 0xbf, wCtrl | wAlt);
-        row("Ctrl+Alt+`", P::None, 0x60, ctrl | alt, 0xc0, wCtrl | wAlt);
+        row("Ctrl+Alt+`", P::None, 0x60, ctrl | alt, 0xc0, wCtrl | wAlt, "CTRL+ALT+grave");
         row("Ctrl+Alt+]", P::None, 0x5d, ctrl | alt, 0xdd, wCtrl | wAlt);
         // Without Ctrl, Alt or Meta a global key would take typing from every program.
         row("Space", P::NeedsModifier, 0x20, 0, 0x20, windowsModNoRepeat);
@@ -65,15 +68,22 @@ private Q_SLOTS:
         QFETCH(uint, x11Modifiers);
         QFETCH(uint, virtualKey);
         QFETCH(uint, windowsModifiers);
+        QFETCH(QString, trigger);
         const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::PortableText);
         QVERIFY(!sequence.isEmpty());
         QCOMPARE(check(sequence), problem);
         const auto x11 = toX11(combination(sequence));
         const auto windows = toWindows(combination(sequence));
+        const auto portal = toPortalTrigger(combination(sequence));
         if (keysym == 0) {
             QVERIFY(!x11);
             QVERIFY(!windows);
+            QVERIFY(!portal);
             return;
+        }
+        QVERIFY(portal);
+        if (!trigger.isEmpty()) {
+            QCOMPARE(*portal, trigger);
         }
         QVERIFY(x11);
         QVERIFY(windows);

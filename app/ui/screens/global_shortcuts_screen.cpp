@@ -48,6 +48,10 @@ QString problemText(const AppLocalizations &texts, ShortcutProblem problem, cons
         return texts.shortcutUnreadable(detail);
     case ShortcutProblem::SystemError:
         return texts.shortcutSystemError(detail);
+    case ShortcutProblem::RefusedByDesktop:
+        return texts.shortcutRefusedByDesktop();
+    case ShortcutProblem::SessionEnded:
+        return texts.shortcutSessionEnded();
     }
     return {};
 }
@@ -72,7 +76,11 @@ QString ShortcutListModel::statusText(const AppLocalizations &texts, const Short
     case ShortcutState::Off:
         return texts.shortcutOff();
     case ShortcutState::Registered:
-        return texts.shortcutRegistered();
+        // The desktop portal names the trigger it chose, which may not be the one we asked for.
+        return status.detail.isEmpty() ? texts.shortcutRegistered()
+                                       : texts.shortcutRegisteredAs(status.detail);
+    case ShortcutState::Pending:
+        return texts.shortcutPending();
     case ShortcutState::Taken:
         return texts.shortcutTaken();
     case ShortcutState::Unavailable:

@@ -1,0 +1,358 @@
+// The global shortcuts through the desktop portal, against a stand-in portal (stand_in_portal.cpp)
+// on a private session bus that this test starts: binding, presses that drive the timer, a
+// shortcut the desktop refuses, binding again after a change in the settings, and the choice of
+// back-end where there is no portal.
+
+#include "providers/providers.h"
+#include "services/global_shortcuts.h"
+#include "services/global_shortcuts_portal.h"
+#include "services/global_shortcuts_x11.h"
+#include "services/session_remote.h"
+#include "support/memory_preferences_store.h"
+#include "support/timer_screen_services.h"
+#include "ui/screens/global_shortcuts_screen.h"
+#include "ui/screens/timer_screen.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlExtensionPlugin>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
+
+using Action = GlobalShortcuts::Action;
+using Role = ShortcutListModel::Role;
+
+namespace {
+
+const TimerConfig config{.id = QStringLiteral("portal"),
+                         .name = QStringLiteral("Portal"),
+                         .tableSize = 2,
+                         .appealTimeSec = 30,
+                         .questionMode = QuestionMode::none,
+                         .questionerCount = 1,
+                         .timePerQuestionerSec = 60,
+                         .questionerBufferTimeSec = 0,
+                         .sharedQuestionTimeSec = 60,
+                         .bufferTimeSec = 10,
+                         .recordingEnabled = false};
+
+/// The stand-in portal as a separate program on the private bus, and its steering interface.
+class StandIn
+{
+public:
+    explicit StandIn(const QStringList &arguments = {})
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(STAND_IN_PORTAL), arguments);
+        m_ready = m_process.waitForReadyRead(10'000) &&
+                  m_process.readLine().trimmed() == QByteArrayLiteral("ready");
+    }
+    ~StandIn()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5'000);
+    }
+
+    bool ready() const { return m_ready; }
+
+    QDBusMessage call(const QString &method, const QVariantList &arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            PortalShortcutBackend::service, PortalShortcutBackend::objectPath,
+            QStringLiteral("org.quorvanta.test.StandInPortal"), method);
+        message.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(message);
+    }
+    /// The user pressed the shortcut somewhere on the desktop; how many sessions heard it.
+    uint press(const QString &id)
+    {
+        return call(QStringLiteral("Press"), {id}).arguments().value(0).toUInt();
+    }
+    QStringList log() { return call(QStringLiteral("Log")).arguments().value(0).toStringList(); }
+    QStringList sessions()
+    {
+        return call(QStringLiteral("Sessions")).arguments().value(0).toStringList();
+    }
+    QStringList logLines(const QString &start)
+    {
+        return log().filter(QRegularExpression(QLatin1Char('^') + start));
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+/// The services of a timer screen, with the global shortcuts on the portal of the private bus.
+struct Fixture {
+    Fixture()
+    {
+        store = std::static_pointer_cast<MemoryPreferencesStore>(
+            ProviderContainer::current()->read(sharedPreferencesProvider));
+        auto backend = PortalShortcutBackend::create(QDBusConnection::sessionBus(),
+                                                     GlobalShortcuts::portalShortcut);
+        portal = backend.get();
+        if (backend) {
+            shortcuts = std::make_shared<GlobalShortcuts>(
+                store, ProviderContainer::current()->read(sessionRemoteProvider),
+                std::move(backend));
+            ProviderContainer::current()->overrideWith(globalShortcutsProvider, shortcuts);
+        }
+    }
+
+    bool allIn(ShortcutState state) const
+    {
+        for (const Action action : GlobalShortcuts::actions) {
+            if (shortcuts->status(action).state != state) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TimerScreenServices services{config};
+    StandIn standIn;
+    PortalShortcutBackend *portal = nullptr;
+    std::shared_ptr<MemoryPreferencesStore> store;
+    std::shared_ptr<GlobalShortcuts> shortcuts;
+};
+
+#define QVERIFY_FIXTURE(f)                                                                         \
+    QVERIFY((f).standIn.ready());                                                                  \
+    QVERIFY2((f).shortcuts, "the stand-in portal was not chosen")
+
+} // namespace
+
+class TestGlobalShortcutsPortal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The portal where the bus has one that offers global shortcuts; the X11 grab otherwise.
+    void choosesThePortalElseX11()
+    {
+        if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+            QSKIP("needs an X server (tests/host/with_window_manager.sh starts one)");
+        }
+        TimerScreenServices services(config);
+        const auto chosen = [] {
+            const auto backend = createPlatformShortcutBackend();
+            return QString::fromLatin1(backend->metaObject()->className());
+        };
+        QCOMPARE(chosen(), QStringLiteral("X11ShortcutBackend"));
+        {
+            StandIn older({QStringLiteral("--without-global-shortcuts")});
+            QVERIFY(older.ready());
+            QCOMPARE(PortalShortcutBackend::interfaceVersion(QDBusConnection::sessionBus()), 0u);
+            QCOMPARE(chosen(), QStringLiteral("X11ShortcutBackend"));
+        }
+        StandIn portal;
+        QVERIFY(portal.ready());
+        QCOMPARE(PortalShortcutBackend::interfaceVersion(QDBusConnection::sessionBus()), 1u);
+        QCOMPARE(chosen(), QStringLiteral("PortalShortcutBackend"));
+    }
+
+    // One session, the three shortcuts with their descriptions and preferred triggers; what the
+    // portal bound is what the settings say; its presses act as the timer window's own keys.
+    void bindsAndDrivesTheTimer()
+    {
+        Fixture f;
+        QVERIFY_FIXTURE(f);
+        QVERIFY(f.standIn.sessions().isEmpty()); // switched off: nothing asked of the desktop
+
+        QCoro::waitFor(f.shortcuts->setEnabled(true));
+        QVERIFY(f.allIn(ShortcutState::Pending));
+        QTRY_VERIFY(f.allIn(ShortcutState::Registered));
+        QCOMPARE(f.shortcuts->status(Action::StartPauseResume).detail,
+                 QStringLiteral("CTRL+ALT+space"));
+        QCOMPARE(f.shortcuts->status(Action::Skip).detail, QStringLiteral("CTRL+ALT+Right"));
+        QCOMPARE(f.shortcuts->status(Action::ToggleCompactTimer).detail,
+                 QStringLiteral("CTRL+ALT+t"));
+        QCOMPARE(f.standIn.sessions().size(), 1);
+        const QStringList binds = f.standIn.logLines(QStringLiteral("BindShortcuts"));
+        QCOMPARE(binds.size(), 1);
+        QVERIFY2(binds[0].endsWith(
+                     QStringLiteral("start-pause-resume=CTRL+ALT+space|Start / pause / resume,"
+                                    "skip=CTRL+ALT+Right|Skip to the next phase,"
+                                    "compact-timer=CTRL+ALT+t|Show or hide the compact timer")),
+                 qPrintable(binds[0]));
+
+        // Opening the settings looks again without asking the desktop again.
+        {
+            GlobalShortcutsScreen screen;
+            QCOMPARE(screen.actions()->index(1).data(Role::StatusTextRole).toString(),
+                     QStringLiteral("Active: the desktop bound it as CTRL+ALT+Right"));
+            QVERIFY(!screen.actions()->index(1).data(Role::ProblemRole).toBool());
+        }
+        QTest::qWait(100);
+        QCOMPARE(f.standIn.logLines(QStringLiteral("CreateSession")).size(), 1);
+
+        QSignalSpy activated(f.shortcuts.get(), &GlobalShortcuts::activated);
+        QSignalSpy toggles(f.shortcuts.get(), &GlobalShortcuts::compactTimerToggleRequested);
+        TimerScreen screen;
+        screen.setConfigId(QStringLiteral("portal"));
+        screen.goToTimer();
+        QCOMPARE(f.standIn.press(QStringLiteral("start-pause-resume")), 1u);
+        QTRY_COMPARE(screen.view(), TimerScreen::Running);
+        f.services.clock().tick(2'000);
+        QCOMPARE(screen.remainingSec(), 28);
+        f.standIn.press(QStringLiteral("start-pause-resume"));
+        QTRY_VERIFY(screen.paused());
+        f.standIn.press(QStringLiteral("start-pause-resume"));
+        QTRY_COMPARE(activated.count(), 3);
+        f.services.clock().tick(100);
+        QVERIFY(!screen.paused());
+        const QString appeal = screen.phaseText();
+        f.standIn.press(QStringLiteral("skip"));
+        QTRY_COMPARE(activated.count(), 4);
+        f.services.clock().tick(100);
+        QCOMPARE_NE(screen.phaseText(), appeal);
+        QCOMPARE(screen.totalSec(), 10);
+        f.standIn.press(QStringLiteral("compact-timer"));
+        QTRY_COMPARE(toggles.count(), 1);
+
+        // Switched off, the session closes and the desktop gives the keys back.
+        QCoro::waitFor(f.shortcuts->setEnabled(false));
+        QTRY_VERIFY(f.standIn.sessions().isEmpty());
+        QVERIFY(f.allIn(ShortcutState::Inactive));
+    }
+
+    // What the desktop does not bind is said on the settings screen, never silently dropped.
+    void refusalsReported_data()
+    {
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<bool>("cancelDialog");
+        QTest::addColumn<QList<ShortcutState>>("states");
+        using S = ShortcutState;
+        QTest::newRow("one refused") << QStringList{QStringLiteral("skip")} << false
+                                     << QList<S>{S::Registered, S::Unavailable, S::Registered};
+        QTest::newRow("dialog cancelled")
+            << QStringList() << true << QList<S>{S::Unavailable, S::Unavailable, S::Unavailable};
+    }
+
+    void refusalsReported()
+    {
+        QFETCH(QStringList, refused);
+        QFETCH(bool, cancelDialog);
+        QFETCH(QList<ShortcutState>, states);
+        Fixture f;
+        QVERIFY_FIXTURE(f);
+        f.standIn.call(QStringLiteral("Refuse"), {refused});
+        if (cancelDialog) {
+            f.standIn.call(QStringLiteral("CancelNextBind"));
+        }
+        GlobalShortcutsScreen screen;
+        screen.setEnabled(true);
+        QTRY_VERIFY(!f.allIn(ShortcutState::Pending));
+        QSignalSpy activated(f.shortcuts.get(), &GlobalShortcuts::activated);
+        for (const Action action : GlobalShortcuts::actions) {
+            const int row = int(action);
+            const ShortcutStatus status = f.shortcuts->status(action);
+            QCOMPARE(status.state, states[row]);
+            if (status.state == ShortcutState::Unavailable) {
+                QCOMPARE(status.problem, ShortcutProblem::RefusedByDesktop);
+                QCOMPARE(screen.actions()->index(row).data(Role::StatusTextRole).toString(),
+                         QStringLiteral("Not bound: the desktop or its dialog refused it"));
+                QVERIFY(screen.actions()->index(row).data(Role::ProblemRole).toBool());
+            }
+        }
+        // The refusal stands until the user changes something: no dialog on every visit.
+        f.shortcuts->refresh();
+        QTest::qWait(100);
+        QCOMPARE(f.standIn.logLines(QStringLiteral("BindShortcuts")).size(), 1);
+        QCOMPARE(f.standIn.press(QStringLiteral("skip")), 0u);
+        QTest::qWait(100);
+        QCOMPARE(activated.count(), 0);
+    }
+
+    // A new combination in the settings binds again in a new session; the desktop's own changes
+    // and the end of the session are shown as they happen.
+    void bindsAgainAfterChanges()
+    {
+        Fixture f;
+        QVERIFY_FIXTURE(f);
+        GlobalShortcutsScreen screen;
+        screen.setEnabled(true);
+        QTRY_VERIFY(f.allIn(ShortcutState::Registered));
+        const QString first = f.standIn.sessions().value(0);
+        const auto skipStatus = [&] {
+            return screen.actions()->index(1).data(Role::StatusTextRole).toString();
+        };
+
+        // Recording lets the keys go, so that they reach the field.
+        screen.startRecording(1);
+        QTRY_VERIFY(f.standIn.sessions().isEmpty());
+        QVERIFY(f.standIn.log().contains(QStringLiteral("Close ") + first));
+        QVERIFY(screen.recordKey(Qt::Key_N, int(Qt::ControlModifier | Qt::ShiftModifier)));
+        QCOMPARE(skipStatus(), QStringLiteral("Waiting for the desktop to confirm…"));
+        QTRY_VERIFY(f.allIn(ShortcutState::Registered));
+        QCOMPARE(f.shortcuts->status(Action::Skip).detail, QStringLiteral("CTRL+SHIFT+n"));
+        const QStringList sessions = f.standIn.sessions();
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE_NE(sessions[0], first);
+        QVERIFY(f.standIn.logLines(QStringLiteral("BindShortcuts"))
+                    .constLast()
+                    .contains(QStringLiteral("skip=CTRL+SHIFT+n|")));
+        QSignalSpy activated(f.shortcuts.get(), &GlobalShortcuts::activated);
+        QCOMPARE(f.standIn.press(QStringLiteral("skip")), 1u);
+        QTRY_COMPARE(activated.count(), 1);
+        QCOMPARE(activated[0][0].value<Action>(), Action::Skip);
+
+        // The user picks another trigger in the desktop's settings.
+        f.standIn.call(QStringLiteral("ChangeTrigger"),
+                       {QStringLiteral("skip"), QStringLiteral("Shift+Ctrl+K")});
+        QTRY_COMPARE(skipStatus(), QStringLiteral("Active: the desktop bound it as Shift+Ctrl+K"));
+
+        // Turning one off binds the rest anew, without it.
+        screen.turnOff(2);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("BindShortcuts")).size(), 3);
+        QVERIFY(!f.standIn.logLines(QStringLiteral("BindShortcuts"))
+                     .constLast()
+                     .contains(QStringLiteral("compact-timer")));
+        QTRY_VERIFY(f.shortcuts->status(Action::Skip).state == ShortcutState::Registered);
+
+        // The desktop ends the session: said at once, and bound again on the next visit.
+        f.standIn.call(QStringLiteral("EndSessions"));
+        QTRY_COMPARE(f.shortcuts->status(Action::Skip).problem, ShortcutProblem::SessionEnded);
+        QCOMPARE(
+            skipStatus(),
+            QStringLiteral("Released by the desktop; open this screen again to bind it again"));
+        GlobalShortcutsScreen again;
+        QTRY_COMPARE(f.shortcuts->status(Action::Skip).state, ShortcutState::Registered);
+        QCOMPARE(f.standIn.sessions().size(), 1);
+    }
+};
+
+/// Starts a private session bus before anything in Qt looks for one, so that neither the stand-in
+/// nor the program under test ever meets the user's desktop.
+int main(int argc, char **argv)
+{
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address")});
+    if (!bus.waitForReadyRead(10'000)) {
+        qCritical("could not start dbus-daemon (package dbus-daemon)");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+    int status = 0;
+    {
+        QGuiApplication app(argc, argv);
+        TestGlobalShortcutsPortal test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&test, argc, argv);
+    }
+    bus.terminate();
+    bus.waitForFinished(5'000);
+    return status;
+}
+
+#include "tst_global_shortcuts_portal.moc"
