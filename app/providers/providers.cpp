@@ -96,9 +96,9 @@ const Provider<QString> sessionsFolderProvider("sessionsFolderProvider", [](Prov
 
 const Provider<GlobalShortcuts>
     globalShortcutsProvider("globalShortcutsProvider", [](ProviderContainer &container) {
-        return std::make_shared<GlobalShortcuts>(container.read(sharedPreferencesProvider),
-                                                 container.read(sessionRemoteProvider),
-                                                 createPlatformShortcutBackend());
+        return std::make_shared<GlobalShortcuts>(
+            container.read(sharedPreferencesProvider), container.read(sessionRemoteProvider),
+            GlobalShortcuts::BackendFactory(createPlatformShortcutBackend));
     });
 #ifdef QUORVANTA_HAVE_CONTROL_API
 const Provider<ControlApi>

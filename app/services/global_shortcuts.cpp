@@ -73,18 +73,46 @@ std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend()
 GlobalShortcuts::GlobalShortcuts(std::shared_ptr<PreferencesStore> store,
                                  std::shared_ptr<SessionRemote> remote,
                                  std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent)
+    : GlobalShortcuts(
+          std::move(store), std::move(remote),
+          [made = std::make_shared<std::unique_ptr<GlobalShortcutBackend>>(std::move(backend))] {
+              return std::move(*made);
+          },
+          parent)
+{
+    this->backend();
+}
+
+GlobalShortcuts::GlobalShortcuts(std::shared_ptr<PreferencesStore> store,
+                                 std::shared_ptr<SessionRemote> remote, BackendFactory makeBackend,
+                                 QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
     , m_remote(std::move(remote))
-    , m_backend(std::move(backend))
+    , m_makeBackend(std::move(makeBackend))
 {
-    connect(m_backend.get(), &GlobalShortcutBackend::activated, this,
-            &GlobalShortcuts::onActivated);
-    connect(m_backend.get(), &GlobalShortcutBackend::keyboardChanged, this,
-            &GlobalShortcuts::apply);
-    connect(m_backend.get(), &GlobalShortcutBackend::statusChanged, this,
-            &GlobalShortcuts::onStatusChanged);
     apply();
+}
+
+GlobalShortcutBackend &GlobalShortcuts::backend() const
+{
+    if (!m_backend) {
+        m_backend = m_makeBackend ? m_makeBackend() : nullptr;
+        if (!m_backend) {
+            m_backend = std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::NoGlobalKeys);
+        }
+        auto *self = const_cast<GlobalShortcuts *>(this);
+        connect(m_backend.get(), &GlobalShortcutBackend::activated, self,
+                &GlobalShortcuts::onActivated);
+        connect(m_backend.get(), &GlobalShortcutBackend::keyboardChanged, self,
+                &GlobalShortcuts::apply);
+        connect(m_backend.get(), &GlobalShortcutBackend::statusChanged, self,
+                &GlobalShortcuts::onStatusChanged);
+        if (m_hostWindow) {
+            m_backend->setHostWindow(m_hostWindow);
+        }
+    }
+    return *m_backend;
 }
 
 GlobalShortcuts::~GlobalShortcuts()
@@ -215,6 +243,12 @@ void GlobalShortcuts::refresh()
 
 void GlobalShortcuts::setHostWindow(QWindow *window)
 {
+    m_hostWindow = window;
+    if (!m_backend) {
+        // Handed over when the back-end is made.
+        apply();
+        return;
+    }
     releaseAll();
     m_backend->setHostWindow(window);
     apply();
@@ -224,7 +258,7 @@ void GlobalShortcuts::releaseAll()
 {
     for (const Action action : actions) {
         if (std::exchange(m_held[std::size_t(action)], false)) {
-            m_backend->release(int(action));
+            backend().release(int(action));
         }
     }
 }
@@ -276,7 +310,7 @@ void GlobalShortcuts::apply()
             result = m_status[index];
             continue;
         }
-        result = m_backend->grab(int(action), combination);
+        result = backend().grab(int(action), combination);
         m_held[index] = true;
         qCDebug(lcShortcuts) << action << keys->toString(QKeySequence::PortableText)
                              << int(result.state) << int(result.problem) << result.detail;

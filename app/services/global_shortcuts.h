@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -121,8 +122,15 @@ public:
 
     static inline const QString enabledKey = QStringLiteral("global_shortcuts_enabled");
 
+    using BackendFactory = std::function<std::unique_ptr<GlobalShortcutBackend>()>;
+
     GlobalShortcuts(std::shared_ptr<PreferencesStore> store, std::shared_ptr<SessionRemote> remote,
                     std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent = nullptr);
+    /// Makes the back-end only once something needs it (the shortcuts are switched on, or their
+    /// settings ask what this system offers): while they are off, nothing reaches outside the
+    /// program, and the start does not wait for the desktop's services.
+    GlobalShortcuts(std::shared_ptr<PreferencesStore> store, std::shared_ptr<SessionRemote> remote,
+                    BackendFactory makeBackend, QObject *parent = nullptr);
     ~GlobalShortcuts() override;
 
     /// The preference key of an action's combination.
@@ -138,7 +146,7 @@ public:
     QKeySequence keys(Action action) const;
     ShortcutStatus status(Action action) const;
     /// Why global shortcuts cannot work on this system at all; None where they can.
-    ShortcutProblem unavailability() const { return m_backend->unavailability(); }
+    ShortcutProblem unavailability() const { return backend().unavailability(); }
 
     QCoro::Task<PreferencesStore::WriteStatus> setEnabled(bool enabled);
     /// Stores the combination (empty turns the action off) and registers it at once.
@@ -162,6 +170,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    GlobalShortcutBackend &backend() const;
     void apply();
     void releaseAll();
     void onActivated(int id);
@@ -170,7 +179,10 @@ private:
 
     std::shared_ptr<PreferencesStore> m_store;
     std::shared_ptr<SessionRemote> m_remote;
-    std::unique_ptr<GlobalShortcutBackend> m_backend;
+    BackendFactory m_makeBackend;
+    // Made on first use (see backend()).
+    mutable std::unique_ptr<GlobalShortcutBackend> m_backend;
+    QPointer<QWindow> m_hostWindow;
     std::array<ShortcutStatus, actions.size()> m_status;
     // Grabs asked of the back-end and not released yet, whatever it answered.
     std::array<bool, actions.size()> m_held{};

@@ -113,6 +113,36 @@ private Q_SLOTS:
         QVERIFY(f.backend->held.empty());
     }
 
+    // While switched off nothing of the system's is touched: the back-end is made once the
+    // shortcuts are switched on (or their settings ask what the system offers), and only once.
+    void backendMadeOnlyWhenNeeded()
+    {
+        TimerScreenServices services{config};
+        auto store = std::static_pointer_cast<MemoryPreferencesStore>(
+            ProviderContainer::current()->read(sharedPreferencesProvider));
+        int made = 0;
+        FakeBackend *backend = nullptr;
+        GlobalShortcuts shortcuts(store, ProviderContainer::current()->read(sessionRemoteProvider),
+                                  GlobalShortcuts::BackendFactory([&] {
+                                      ++made;
+                                      auto owned = std::make_unique<FakeBackend>();
+                                      backend = owned.get();
+                                      return owned;
+                                  }));
+        QWindow host;
+        shortcuts.setHostWindow(&host);
+        QCOMPARE(made, 0);
+        QCOMPARE(shortcuts.status(Action::Skip).state, ShortcutState::Inactive);
+
+        QCoro::waitFor(shortcuts.setEnabled(true));
+        QCOMPARE(made, 1);
+        QCOMPARE(backend->held.size(), 3u);
+        QCoro::waitFor(shortcuts.setEnabled(false));
+        QCoro::waitFor(shortcuts.setEnabled(true));
+        QCOMPARE(shortcuts.unavailability(), ShortcutProblem::None);
+        QCOMPARE(made, 1);
+    }
+
     // The keys act on the open timer screen exactly as its own keys, and on nothing else.
     void drivesTheOpenTimerScreen()
     {
