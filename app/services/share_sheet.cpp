@@ -70,6 +70,10 @@ void shareFiles(const QStringList &files, const QString &title, QObject *context
         paths.push_back(
             QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toStdWString());
     }
+    static const QMetaObject::Connection atQuit =
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         &quorvanta::windows::stopShareSheet);
+    Q_UNUSED(atQuit);
     const QPointer<QObject> guard(context);
     quorvanta::windows::ShareCallbacks callbacks;
     callbacks.post = [](std::function<void()> task) {

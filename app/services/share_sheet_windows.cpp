@@ -411,10 +411,13 @@ void ShareSession::start()
         finish(false, "no Windows Runtime (combase.dll lacks its entry points)");
         return;
     }
-    // The window's thread is normally in a single-threaded apartment already (S_FALSE); when it
-    // is in none, it joins one for the rest of its life, as the share sheet needs.
+    // The window's thread is normally in a single-threaded apartment already (S_FALSE, and the
+    // extra join is given back at once); when it is in none, it joins one for the rest of its
+    // life, as the share sheet needs.
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(apartment) && apartment != RPC_E_CHANGED_MODE) {
+    if (apartment == S_FALSE) {
+        CoUninitialize();
+    } else if (FAILED(apartment) && apartment != RPC_E_CHANGED_MODE) {
         finish(false, "no COM apartment: " + hresultText(apartment));
         return;
     }
@@ -557,6 +560,13 @@ void ShareSession::finish(bool shown, std::string reason)
 }
 
 } // namespace
+
+void stopShareSheet()
+{
+    if (const std::shared_ptr<ShareSession> session = listeningSession()) {
+        session->stopListening();
+    }
+}
 
 void shareFilesWithSheet(HWND window, std::wstring title, std::vector<std::wstring> files,
                          ShareCallbacks callbacks)

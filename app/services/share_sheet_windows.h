@@ -34,4 +34,8 @@ struct ShareCallbacks {
 void shareFilesWithSheet(HWND window, std::wstring title, std::vector<std::wstring> files,
                          ShareCallbacks callbacks);
 
+/// Removes a request handler that a sheet never asked (it did not come up), while the system
+/// is still there to take it: before the program's end.
+void stopShareSheet();
+
 } // namespace quorvanta::windows
