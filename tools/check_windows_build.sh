@@ -93,6 +93,30 @@ if [ "$fail" -ne 0 ]; then
     exit 1
 fi
 
+# The share sheet's Qt-free Windows Runtime code, compiled strictly and linked into a program
+# that calls it, so that its declarations and the libraries it needs are checked.
+share_sources=(app/services/share_sheet_windows.cpp app/services/winrt_iid.cpp)
+share_objects=()
+for source in "${share_sources[@]}"; do
+    object="$work/$(basename "${source%.cpp}").o"
+    echo "compiling $source"
+    "$cxx" -std=c++20 -Wall -Wextra -Werror -I "$root/app/services" -c "$root/$source" -o "$object"
+    share_objects+=("$object")
+done
+cat >"$work/share_driver.cpp" <<'DRIVER'
+#include "share_sheet_windows.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    quorvanta::windows::shareFilesWithSheet(GetDesktopWindow(), L"title", {L"C:\\a.wav"}, {});
+    return 0;
+}
+DRIVER
+echo "linking a test program with the share sheet"
+"$cxx" -std=c++20 -Wall -Wextra -Werror -I "$root/app/services" -mwindows -static \
+    "$work/share_driver.cpp" "${share_objects[@]}" -lole32 -o "$work/share_driver.exe"
+sources+=("${share_sources[@]}")
+
 # The Windows branches of the Qt code (microphone privacy setting, keeping the machine awake,
 # the browser's install folders, ...). No Qt for Windows is at hand, so they are compiled
 # for syntax and names only, with mingw-w64 against this machine's Qt headers, using the
@@ -102,6 +126,7 @@ database="$root/build/test/compile_commands.json"
 qt_sources=(app/data/repositories/preferences_store.cpp app/l10n/app_localizations_en.cpp
     app/l10n/app_localizations_ja.cpp app/services/recording_foreground_service.cpp
     app/services/recording_service.cpp app/ui/screens/recording_list_screen.cpp
+    app/services/share_sheet.cpp
     app/windows/meeting_browser.cpp host/main.cpp app/services/global_shortcuts.cpp
     app/main/quorvanta_main.cpp
     # Windows-only files take the flags of a neighbour that the Linux build compiles.

@@ -108,6 +108,7 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString recordingPlay READ recordingPlay CONSTANT)
     Q_PROPERTY(QString recordingStop READ recordingStop CONSTANT)
     Q_PROPERTY(QString showInFolder READ showInFolder CONSTANT)
+    Q_PROPERTY(QString shareTooltip READ shareTooltip CONSTANT)
     Q_PROPERTY(QString deleteRecordingTitle READ deleteRecordingTitle CONSTANT)
     Q_PROPERTY(QString deleteRecordingFailed READ deleteRecordingFailed CONSTANT)
     Q_PROPERTY(QString micPermissionDenied READ micPermissionDenied CONSTANT)
@@ -494,6 +495,7 @@ public:
     virtual QString recordingPlay() const = 0;
     virtual QString recordingStop() const = 0;
     virtual QString showInFolder() const = 0;
+    virtual QString shareTooltip() const = 0;
     virtual QString deleteRecordingTitle() const = 0;
     Q_INVOKABLE virtual QString deleteRecordingMessage(const QString &name) const = 0;
     virtual QString deleteRecordingFailed() const = 0;

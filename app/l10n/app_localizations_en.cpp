@@ -758,6 +758,11 @@ QString AppLocalizationsEn::showInFolder() const
     return QStringLiteral("Show in folder");
 }
 
+QString AppLocalizationsEn::shareTooltip() const
+{
+    return QStringLiteral("Share");
+}
+
 QString AppLocalizationsEn::deleteRecordingTitle() const
 {
     return QStringLiteral("Delete Recording");

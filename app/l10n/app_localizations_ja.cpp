@@ -759,6 +759,11 @@ QString AppLocalizationsJa::showInFolder() const
     return QStringLiteral("フォルダーで表示");
 }
 
+QString AppLocalizationsJa::shareTooltip() const
+{
+    return QStringLiteral("共有");
+}
+
 QString AppLocalizationsJa::deleteRecordingTitle() const
 {
     return QStringLiteral("録音を削除");

@@ -163,6 +163,7 @@ public:
     QString recordingPlay() const override;
     QString recordingStop() const override;
     QString showInFolder() const override;
+    QString shareTooltip() const override;
     QString deleteRecordingTitle() const override;
     QString deleteRecordingMessage(const QString &name) const override;
     QString deleteRecordingFailed() const override;

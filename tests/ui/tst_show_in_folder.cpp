@@ -114,7 +114,7 @@ private slots:
 
         const int row = screen.items()->rowOf(m_second);
         QVERIFY(row >= 0);
-        screen.showInFolder(row);
+        screen.share(row);
         QTRY_COMPARE(fileManager.shown.size(), 1);
         QCOMPARE(fileManager.shown.constFirst(),
                  QStringList{QUrl::fromLocalFile(m_second).toString(QUrl::FullyEncoded)});
@@ -134,12 +134,12 @@ private slots:
         QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QStringLiteral("org.freedesktop.FileManager1")));
         RecordingListScreen screen;
-        screen.showInFolder(screen.items()->rowOf(m_first));
+        screen.share(screen.items()->rowOf(m_first));
         QTRY_COMPARE_WITH_TIMEOUT(m_urls.opened.size(), 1, 10000);
         QCOMPARE(m_urls.opened.constFirst(),
                  QUrl::fromLocalFile(QFileInfo(m_first).absolutePath()));
 
-        screen.showInFolder(-1); // no such row: nothing happens
+        screen.share(-1); // no such row: nothing happens
         QTest::qWait(100);
         QCOMPARE(m_urls.opened.size(), 1);
     }

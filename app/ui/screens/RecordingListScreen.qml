@@ -177,10 +177,12 @@ Page {
                     }
                 }
                 IconButton {
-                    objectName: "showInFolderButton"
-                    iconSource: "../icons/folder.svg"
-                    tip: Localizations.current.showInFolder
-                    onClicked: screen.showInFolder(entry.index)
+                    objectName: "shareButton"
+                    iconSource: screen.sharesWithSheet ? "../icons/share.svg"
+                                                       : "../icons/folder.svg"
+                    tip: screen.sharesWithSheet ? Localizations.current.shareTooltip
+                                                : Localizations.current.showInFolder
+                    onClicked: screen.share(entry.index)
                 }
                 IconButton {
                     objectName: "deleteButton"

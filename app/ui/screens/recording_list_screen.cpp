@@ -4,7 +4,7 @@
 #include "logging.h"
 #include "providers/providers.h"
 #include "services/recording_service.h"
-#include "services/show_in_folder.h"
+#include "services/share_sheet.h"
 
 #include <QAudioOutput>
 #include <QDir>
@@ -189,13 +189,18 @@ void RecordingListScreen::togglePlay(const QString &path)
     m_player->play();
 }
 
-void RecordingListScreen::showInFolder(int row)
+bool RecordingListScreen::sharesWithSheet() const
+{
+    return hasShareSheet();
+}
+
+void RecordingListScreen::share(int row)
 {
     const std::optional<RecordingItem> item = m_items.itemAt(row);
     if (!item) {
         return;
     }
-    showFilesInFolder(item->files(), this);
+    shareFiles(item->files(), item->name, this);
 }
 
 void RecordingListScreen::deleteItem(const QString &file)

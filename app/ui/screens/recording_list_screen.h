@@ -54,7 +54,8 @@ private:
 };
 
 /// State of the recordings screen: lists what the recordings store finds, plays one track at a
-/// time, shows an item's files in the file manager and deletes an item once the view has asked.
+/// time, shares an item's files (the system share sheet on Windows, the file manager elsewhere)
+/// and deletes an item once the view has asked.
 class RecordingListScreen : public QObject
 {
     Q_OBJECT
@@ -63,6 +64,7 @@ class RecordingListScreen : public QObject
     Q_PROPERTY(bool empty READ empty NOTIFY listChanged)
     Q_PROPERTY(QString playingPath READ playingPath NOTIFY playingPathChanged)
     Q_PROPERTY(QString rootFolder READ rootFolder CONSTANT)
+    Q_PROPERTY(bool sharesWithSheet READ sharesWithSheet CONSTANT)
 
 public:
     /// Lists the recordings at once.
@@ -74,6 +76,8 @@ public:
     QString playingPath() const { return m_playingPath; }
     /// Where the recordings go, with the platform's separators.
     QString rootFolder() const;
+    /// True where Share opens the system share sheet; elsewhere it shows the files in a folder.
+    bool sharesWithSheet() const;
 
     /// "1.0 MB" from 1024 KiB on, else whole kilobytes: "1024 KB", "0 KB".
     static QString sizeText(qint64 bytes);
@@ -81,8 +85,9 @@ public:
     Q_INVOKABLE void reload();
     /// Plays the file from its start, or stops it when it is the one playing.
     Q_INVOKABLE void togglePlay(const QString &path);
-    /// Opens the file manager with the row's files selected (or at least their folder).
-    Q_INVOKABLE void showInFolder(int row);
+    /// Hands the row's files to the system share sheet; where there is none, opens the file
+    /// manager with them selected (or at least their folder).
+    Q_INVOKABLE void share(int row);
     /// Deletes the item whose main file is `file`; the view has asked the user first.
     Q_INVOKABLE void deleteItem(const QString &file);
 

@@ -12,6 +12,10 @@
 #   - the installed quorvanta.exe starts from Program Files; its outer frame is at (10, 10),
 #     1280 x 720; the language screen shows, English is chosen with a click;
 #   - Settings, "Cue sound output" lists Cable, which is chosen;
+#   - Settings, "Recordings" lists a recording planted in Documents\recordings; its Share button
+#     finds no share sheet (Wine has none) and shows the file in its folder, an Explorer window;
+#     then, with a stand-in for the sheet's Windows Runtime classes registered, Share hands the
+#     file and its title to the stand-in sheet and removes its request handler afterwards;
 #   - a stored two-presenter configuration runs a session by keys: the warning chimes reach the
 #     speakers, the spoken warnings the cable (Wine has no virtual camera service, so the
 #     camera stays off: its own check runs the media source under Wine);
@@ -158,6 +162,18 @@ cat >"$appdata/quorvanta/quorvanta.ini" <<'INI'
 [General]
 configs_json="[{\"id\":\"wine-check\",\"name\":\"Wine check\",\"tableSize\":2,\"appealTimeSec\":11,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
 INI
+# A recording as the recording service leaves one, for the recordings screen to list and share.
+profile=$(windows_path "$("$wine" cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')")
+share_session=20261216_101500_Wine_share
+mkdir -p "$profile/Documents/recordings/$share_session"
+python3 - "$profile/Documents/recordings/$share_session/01_Alice.wav" <<'WAV'
+import sys, wave
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(1)
+    out.setsampwidth(2)
+    out.setframerate(48000)
+    out.writeframes(bytes(2 * 48000))
+WAV
 mkdir -p "$program_files/Google/Chrome/Application"
 cp "$work/chrome.exe" "$program_files/Google/Chrome/Application/chrome.exe"
 
@@ -301,8 +317,83 @@ click_text 4-settings Cue sound output
 click_text 5-cue-output Cable
 shot 6-cable-chosen
 key Escape
+
+# Share: Wine has no share sheet (no Windows Runtime classes), so the program takes its documented
+# way round and shows the recording in its folder, in an Explorer window of its own.
+step "sharing a recording"
+click_text 7-settings Recordings
+spot=
+for _ in $(seq 20); do
+    shot 7-recordings
+    # OCR reads the name as one word or two, depending on the font.
+    spot=$(python3 "$here/ocr.py" find "$shots/7-recordings.png" 01_Alice.wav ||
+        python3 "$here/ocr.py" find "$shots/7-recordings.png" Alice.wav) && break
+    sleep 1
+done
+[ -n "$spot" ] || fail "the planted recording is not listed ($shots/7-recordings.png)"
+read -r _ item_y <<<"$spot"
+read -r cx _ cw _ <<<"$(window_tool client quorvanta)"
+# The row's Share button stands left of its Delete button at the row's right end.
+share_button() { xdotool mousemove $((cx + cw - 85)) "$item_y" click 1; }
+share_button
+explorer=
+for _ in $(seq 40); do
+    explorer=$(window_tool list | grep -m 1 -F "$share_session" || true)
+    [ -n "$explorer" ] && break
+    sleep 0.5
+done
+shot 7-shared
+[ -n "$explorer" ] ||
+    fail "no window shows the recording's folder ($shots/7-shared.png); windows: $(window_tool list | tr '\n' '|')"
+kill -0 "$app" 2>/dev/null || fail "the program ended after Share"
+step "no share sheet under Wine: the folder opened in \"$explorer\""
+window_tool close "$explorer" || fail "could not close the folder's window"
+sleep 1
+
+# The share path itself, against a stand-in for the two Windows Runtime classes (registered as
+# Windows registers them) that plays the sheet's part and writes down what it was asked.
+step "sharing a recording through a stand-in share sheet"
+x86_64-w64-mingw32-g++ -std=c++20 -O2 -shared -static -I "$root/app/services" \
+    "$here/share_stand_in.cpp" "$root/app/services/winrt_iid.cpp" -lole32 \
+    -o "$WINEPREFIX/drive_c/share_stand_in.dll" || fail "could not build the stand-in share sheet"
+for class in Windows.ApplicationModel.DataTransfer.DataTransferManager Windows.Storage.StorageFile; do
+    key="HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\$class"
+    "$wine" reg add "$key" /v DllPath /t REG_SZ /d 'C:\share_stand_in.dll' /f >/dev/null 2>&1 &&
+        "$wine" reg add "$key" /v ActivationType /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+        fail "could not register the stand-in for $class"
+done
+stand_in_log=$WINEPREFIX/drive_c/share_stand_in.dll.log
+click 640 600
+share_button
+for _ in $(seq 40); do
+    grep -q '^remove_DataRequested' "$stand_in_log" 2>/dev/null && break
+    sleep 0.5
+done
+shot 7-shared-through-stand-in
+[ -f "$stand_in_log" ] || fail "the program did not ask for the share sheet's classes"
+recording=$("$wine" winepath -w "$profile/Documents/recordings/$share_session/01_Alice.wav" \
+    2>/dev/null | tr -d '\r')
+expect_call() { # exact line of the stand-in's log
+    grep -qxF "$1" "$stand_in_log" ||
+        fail "the share sheet was not asked: \"$1\"; it was asked: $(tr '\n' '|' <"$stand_in_log")"
+}
+expect_call "GetFileFromPathAsync $recording"
+expect_call "GetForWindow of a top-level window: yes"
+expect_call "add_DataRequested 1"
+expect_call "ShowShareUIForWindow"
+expect_call "handler answered 0"
+expect_call "title 01_Alice.wav"
+expect_call "readOnly 1"
+expect_call "item $recording"
+expect_call "remove_DataRequested 1"
+grep -q '^unexpected' "$stand_in_log" && fail "unexpected calls: $(grep '^unexpected' "$stand_in_log")"
+window_tool list | grep -qF "$share_session" && fail "the folder opened although the sheet came up"
+kill -0 "$app" 2>/dev/null || fail "the program ended after Share"
+step "the stand-in sheet got the title and the file, and its handler was removed"
+click 640 600
 key Escape
-expect_text 7-list Wine check
+key Escape
+expect_text 8-list Wine check
 
 # The session: the configuration, "Go to Timer" (Enter) and Start (Space). Each 11-second appeal
 # sounds its warning chime (on the speakers) and says its warning (on the cable) at 10 s left.
