@@ -2,7 +2,6 @@ import QtQuick
 import Quorvanta
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 
 // The home screen: the saved configurations, and the way to everything else.
@@ -55,13 +54,13 @@ Page {
                 MenuItem {
                     objectName: "importMenuItem"
                     text: Localizations.current.importConfigs
-                    onTriggered: importFileDialog.open()
+                    onTriggered: fileDialogs.askImport()
                 }
                 MenuItem {
                     objectName: "exportAllMenuItem"
                     text: Localizations.current.exportAllConfigs
                     enabled: !screen.empty
-                    onTriggered: exportFileDialog.ask("")
+                    onTriggered: fileDialogs.askExport("")
                 }
             }
         }
@@ -97,7 +96,7 @@ Page {
                 onOpenRequested: screen.openTimer(configId)
                 onEditRequested: screen.edit(configId)
                 onDeleteRequested: deleteDialog.ask(configId, name)
-                onExportRequested: exportFileDialog.ask(configId)
+                onExportRequested: fileDialogs.askExport(configId)
             }
             ScrollBar.vertical: ScrollBar {}
         }
@@ -176,34 +175,21 @@ Page {
         onAccepted: screen.deleteConfig(configId)
     }
 
-    // The system's file dialogs where the platform has them.
-    FileDialog {
-        id: exportFileDialog
+    // The system's file dialogs where the platform has them, loaded when first asked for.
+    Loader {
+        id: fileDialogs
 
-        property string configId
-
-        function ask(id) {
-            configId = id
-            currentFolder = screen.documentsFolder
-            selectedFile = screen.documentsFolder + "/" + screen.exportFileName(id)
-            open()
+        function ensure() {
+            if (!item)
+                setSource(Qt.resolvedUrl("ConfigFileDialogs.qml"), { screen: screen })
+            return item
         }
-
-        objectName: "exportFileDialog"
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "json"
-        nameFilters: [Localizations.current.configFileFilter, Localizations.current.allFilesFilter]
-        onAccepted: screen.exportConfigs(selectedFile, configId)
-    }
-
-    FileDialog {
-        id: importFileDialog
-
-        objectName: "importFileDialog"
-        fileMode: FileDialog.OpenFile
-        currentFolder: screen.documentsFolder
-        nameFilters: [Localizations.current.configFileFilter, Localizations.current.allFilesFilter]
-        onAccepted: screen.prepareImport(selectedFile)
+        function askExport(configId) {
+            ensure().askExport(configId)
+        }
+        function askImport() {
+            ensure().askImport()
+        }
     }
 
     // What importing the chosen file does, record by record, before anything is stored.
