@@ -24,43 +24,9 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 sounds=$here/../resources/assets/sounds
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    if [ -s "$XDG_RUNTIME_DIR/pulse/pid" ]; then kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export HOME=$work/daemon-home
-mkdir -p "$HOME"
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=stderr \
-    -L module-native-protocol-unix \
-    -L "module-null-sink sink_name=speakers norewinds=1 sink_properties=device.description=Speakers" \
-    -L "module-null-source source_name=mic" 2>"$work/pulseaudio.log"
-pactl set-default-sink speakers
-pactl set-default-source mic
-server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
-
-# The server's time on a CPU, all threads, in ns.
-server_ns() { cat /proc/"$server"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
-share() { # ns before, ns after, seconds
-    awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.3f", 100 * (b - a) / (s * 1e9) }'
-}
-
-display=
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+source "$here/lib/desktop.sh"
+desktop_start
+server=$sound_server
 
 if $busy; then
     for _ in $(seq "$(nproc)"); do

@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 
 namespace {
 
@@ -282,7 +281,12 @@ UpdateCheck::UpdateCheck(std::shared_ptr<const UpdateChecker> checker,
     : QObject(parent)
     , m_pending(true)
 {
-    run(std::move(checker), delay);
+    if (delay <= std::chrono::milliseconds::zero()) {
+        run(std::move(checker));
+        return;
+    }
+    QTimer::singleShot(delay, this,
+                       [this, checker = std::move(checker)]() mutable { run(std::move(checker)); });
 }
 
 std::shared_ptr<UpdateCheck> UpdateCheck::settled(std::optional<UpdateInfo> result)
@@ -292,16 +296,9 @@ std::shared_ptr<UpdateCheck> UpdateCheck::settled(std::optional<UpdateInfo> resu
     return check;
 }
 
-QCoro::Task<> UpdateCheck::run(std::shared_ptr<const UpdateChecker> checker,
-                               std::chrono::milliseconds delay)
+QCoro::Task<> UpdateCheck::run(std::shared_ptr<const UpdateChecker> checker)
 {
     QPointer<UpdateCheck> self(this);
-    if (delay > std::chrono::milliseconds::zero()) {
-        co_await QCoro::sleepFor(delay);
-        if (!self) {
-            co_return;
-        }
-    }
     std::optional<UpdateInfo> result = co_await checker->check();
     if (!self) {
         co_return;

@@ -99,8 +99,7 @@ Q_SIGNALS:
 
 private:
     UpdateCheck() = default;
-    QCoro::Task<> run(std::shared_ptr<const UpdateChecker> checker,
-                      std::chrono::milliseconds delay);
+    QCoro::Task<> run(std::shared_ptr<const UpdateChecker> checker);
 
     bool m_pending = false;
     std::optional<UpdateInfo> m_result;

@@ -16,35 +16,10 @@ fi
 [ $# -ge 1 ] || { echo "usage: $0 [--runs N] PROGRAM [PROGRAM ...]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    if [ -s "$XDG_RUNTIME_DIR/pulse/pid" ]; then kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/../lib/desktop.sh"
+desktop_start
 
 gcc -O2 -o "$work/first_sight" "$here/first_sight.c" -lxcb
-
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export HOME=$work/daemon-home
-mkdir -p "$HOME"
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=stderr \
-    -L module-native-protocol-unix \
-    -L "module-null-sink sink_name=speakers sink_properties=device.description=Speakers" \
-    -L "module-null-source source_name=mic" 2>"$work/pulseaudio.log"
-pactl set-default-sink speakers
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A preferences file in English with COUNT configurations, no two alike.
 preferences() {

@@ -20,17 +20,8 @@ Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
 
-const TimerConfig config{.id = QStringLiteral("compact"),
-                         .name = QStringLiteral("Pitch night"),
-                         .tableSize = 2,
-                         .appealTimeSec = 30,
-                         .questionMode = QuestionMode::none,
-                         .questionerCount = 1,
-                         .timePerQuestionerSec = 60,
-                         .questionerBufferTimeSec = 0,
-                         .sharedQuestionTimeSec = 60,
-                         .bufferTimeSec = 10,
-                         .recordingEnabled = false};
+const TimerConfig config =
+    shortSessionConfig(QStringLiteral("compact"), QStringLiteral("Pitch night"));
 
 void settleWrites()
 {

@@ -29,17 +29,7 @@ Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
 
 namespace {
 
-const TimerConfig config{.id = QStringLiteral("remote"),
-                         .name = QStringLiteral("Demo Day"),
-                         .tableSize = 2,
-                         .appealTimeSec = 30,
-                         .questionMode = QuestionMode::none,
-                         .questionerCount = 1,
-                         .timePerQuestionerSec = 60,
-                         .questionerBufferTimeSec = 0,
-                         .sharedQuestionTimeSec = 60,
-                         .bufferTimeSec = 10,
-                         .recordingEnabled = false};
+const TimerConfig config = shortSessionConfig(QStringLiteral("remote"), QStringLiteral("Demo Day"));
 
 // A port nobody listens on right now.
 quint16 freePort()

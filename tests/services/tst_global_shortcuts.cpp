@@ -21,17 +21,7 @@ using Action = GlobalShortcuts::Action;
 
 namespace {
 
-const TimerConfig config{.id = QStringLiteral("keys"),
-                         .name = QStringLiteral("Keys"),
-                         .tableSize = 2,
-                         .appealTimeSec = 30,
-                         .questionMode = QuestionMode::none,
-                         .questionerCount = 1,
-                         .timePerQuestionerSec = 60,
-                         .questionerBufferTimeSec = 0,
-                         .sharedQuestionTimeSec = 60,
-                         .bufferTimeSec = 10,
-                         .recordingEnabled = false};
+const TimerConfig config = shortSessionConfig(QStringLiteral("keys"), QStringLiteral("Keys"));
 
 /// A stand-in system: holds grabs by id, refuses combinations "another program" holds, and
 /// presses keys on request.

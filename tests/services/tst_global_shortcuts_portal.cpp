@@ -31,17 +31,7 @@ using Role = ShortcutListModel::Role;
 
 namespace {
 
-const TimerConfig config{.id = QStringLiteral("portal"),
-                         .name = QStringLiteral("Portal"),
-                         .tableSize = 2,
-                         .appealTimeSec = 30,
-                         .questionMode = QuestionMode::none,
-                         .questionerCount = 1,
-                         .timePerQuestionerSec = 60,
-                         .questionerBufferTimeSec = 0,
-                         .sharedQuestionTimeSec = 60,
-                         .bufferTimeSec = 10,
-                         .recordingEnabled = false};
+const TimerConfig config = shortSessionConfig(QStringLiteral("portal"), QStringLiteral("Portal"));
 
 /// The stand-in portal as a separate program on the private bus, and its steering interface.
 class StandIn

@@ -28,17 +28,7 @@ using Action = GlobalShortcuts::Action;
 
 namespace {
 
-const TimerConfig config{.id = QStringLiteral("x11"),
-                         .name = QStringLiteral("X11"),
-                         .tableSize = 2,
-                         .appealTimeSec = 30,
-                         .questionMode = QuestionMode::none,
-                         .questionerCount = 1,
-                         .timePerQuestionerSec = 60,
-                         .questionerBufferTimeSec = 0,
-                         .sharedQuestionTimeSec = 60,
-                         .bufferTimeSec = 10,
-                         .recordingEnabled = false};
+const TimerConfig config = shortSessionConfig(QStringLiteral("x11"), QStringLiteral("X11"));
 
 QString xdotool(const QStringList &arguments)
 {

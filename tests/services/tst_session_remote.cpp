@@ -18,17 +18,7 @@ Q_DECLARE_METATYPE(Outcome)
 
 namespace {
 
-const TimerConfig config{.id = QStringLiteral("remote"),
-                         .name = QStringLiteral("Remote"),
-                         .tableSize = 2,
-                         .appealTimeSec = 30,
-                         .questionMode = QuestionMode::none,
-                         .questionerCount = 1,
-                         .timePerQuestionerSec = 60,
-                         .questionerBufferTimeSec = 0,
-                         .sharedQuestionTimeSec = 60,
-                         .bufferTimeSec = 10,
-                         .recordingEnabled = false};
+const TimerConfig config = shortSessionConfig(QStringLiteral("remote"), QStringLiteral("Remote"));
 
 // Brings a freshly opened screen to `status`.
 void bringTo(TimerScreen &screen, FakeClock &clock, Status status)

@@ -9,6 +9,23 @@
 
 #include <memory>
 
+/// Two presenters, 30-second appeals with 10-second pauses, no questions: a short session for
+/// the tests that drive a timer screen from outside its window.
+inline TimerConfig shortSessionConfig(const QString &id, const QString &name)
+{
+    return TimerConfig{.id = id,
+                       .name = name,
+                       .tableSize = 2,
+                       .appealTimeSec = 30,
+                       .questionMode = QuestionMode::none,
+                       .questionerCount = 1,
+                       .timePerQuestionerSec = 60,
+                       .questionerBufferTimeSec = 0,
+                       .sharedQuestionTimeSec = 60,
+                       .bufferTimeSec = 10,
+                       .recordingEnabled = false};
+}
+
 /// What a timer screen reads, for a test on a fake clock: English preferences in memory, the
 /// clock, and `config` saved in the configuration store. Current from construction on.
 class TimerScreenServices

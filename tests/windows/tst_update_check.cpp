@@ -185,6 +185,32 @@ private Q_SLOTS:
         QCOMPARE(UpdateChecker().manifestUrl(), UpdateChecker::defaultManifestUrl());
     }
 
+    // The program's check waits before it fetches anything, so that the network's set-up does
+    // not hold up the first window; without a delay it starts at once.
+    void startsAfterItsDelay()
+    {
+        int fetches = 0;
+        const UpdateChecker::Fetch fetch = [&fetches](QUrl) -> QCoro::Task<std::optional<QString>> {
+            ++fetches;
+            co_return QStringLiteral("{\"version\":\"999.0\",\"url\":\"https://example.com/\"}");
+        };
+        const auto checker = std::make_shared<const UpdateChecker>(
+            QUrl(QStringLiteral("https://example.com/")), fetch);
+
+        UpdateCheck atOnce(checker);
+        QCOMPARE(fetches, 1);
+        QVERIFY(atOnce.result().has_value());
+
+        UpdateCheck delayed(checker, 300ms);
+        QSignalSpy finished(&delayed, &UpdateCheck::finished);
+        QTest::qWait(100);
+        QCOMPARE(fetches, 1);
+        QVERIFY(delayed.pending());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(fetches, 2);
+        QCOMPARE(delayed.result()->version, QStringLiteral("999.0"));
+    }
+
     void initTestCase()
     {
         m_authority = std::make_unique<TestCertificateAuthority>(QStringLiteral("quorvanta test"));
