@@ -28,6 +28,12 @@ source "$here/lib/desktop.sh"
 desktop_start
 server=$sound_server
 
+# The server's time on a CPU, all threads, in ns.
+server_ns() { cat /proc/"$server"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+share() { # ns before, ns after, seconds
+    awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.3f", 100 * (b - a) / (s * 1e9) }'
+}
+
 if $busy; then
     for _ in $(seq "$(nproc)"); do
         sh -c 'while :; do :; done' &
