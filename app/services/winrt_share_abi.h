@@ -35,10 +35,8 @@ constexpr GUID kIidStorageFileStatics = {
 constexpr GUID kIidStorageItem = {
     0x4207a996, 0xca2f, 0x42f7, {0xbd, 0xe8, 0x8b, 0x10, 0x45, 0x7a, 0x7f, 0x30}};
 
-constexpr const char *kDataTransferManagerIid = "a5caee9b-8708-49d1-8d36-67d25a8da00c";
 constexpr const char *kDataRequestedEventArgsIid = "cb8ba807-6ac5-43c9-8ac5-9ba232163182";
 constexpr const char *kStorageFileIid = "fa3f6186-4214-428c-a64c-14c9ac7315ea";
-constexpr const char *kStorageItemIid = "4207a996-ca2f-42f7-bde8-8b10457a7f30";
 // The generic (uninstantiated) IIDs of Windows.Foundation's parameterised types.
 constexpr const char *kTypedEventHandlerIid = "9de1c534-6ae1-11e0-84e1-18a905bcc53f";
 constexpr const char *kAsyncOperationIid = "9fc2b0bb-e446-44e2-aa61-9cab8f636af2";
@@ -61,6 +59,16 @@ inline GUID toWindows(const winrt::Guid &from)
     return to;
 }
 
+inline winrt::Guid fromWindows(const GUID &from)
+{
+    winrt::Guid to{};
+    to.data1 = from.Data1;
+    to.data2 = from.Data2;
+    to.data3 = from.Data3;
+    std::memcpy(to.data4.data(), from.Data4, sizeof from.Data4);
+    return to;
+}
+
 inline GUID instanceIid(const char *generic, std::initializer_list<std::string_view> arguments)
 {
     return toWindows(
@@ -78,7 +86,7 @@ inline const GUID &dataRequestedHandlerIid()
     static const GUID iid = instanceIid(
         kTypedEventHandlerIid,
         {winrt::runtimeClassSignature("Windows.ApplicationModel.DataTransfer.DataTransferManager",
-                                      guid(kDataTransferManagerIid)),
+                                      fromWindows(kIidDataTransferManager)),
          winrt::runtimeClassSignature(
              "Windows.ApplicationModel.DataTransfer.DataRequestedEventArgs",
              guid(kDataRequestedEventArgsIid))});
@@ -104,7 +112,7 @@ inline const GUID &fileCompletedHandlerIid()
 inline const GUID &storageItemIterableIid()
 {
     static const GUID iid =
-        instanceIid(kIterableIid, {winrt::interfaceSignature(guid(kStorageItemIid))});
+        instanceIid(kIterableIid, {winrt::interfaceSignature(fromWindows(kIidStorageItem))});
     return iid;
 }
 
@@ -112,7 +120,7 @@ inline const GUID &storageItemIterableIid()
 inline const GUID &storageItemIteratorIid()
 {
     static const GUID iid =
-        instanceIid(kIteratorIid, {winrt::interfaceSignature(guid(kStorageItemIid))});
+        instanceIid(kIteratorIid, {winrt::interfaceSignature(fromWindows(kIidStorageItem))});
     return iid;
 }
 
