@@ -3,6 +3,7 @@
 #include "compact/compact_timer.h"
 #include "data/repositories/preferences_store.h"
 #include "logging.h"
+#include "main/software_scene_graph.h"
 #include "providers/providers.h"
 #include "services/global_shortcuts.h"
 #include "windows/virtual_camera.h"
@@ -33,6 +34,7 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
 
     // The module's files import it by name; Qt 6.4 does not search the resources by default.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    adaptStyleToSceneGraph(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcShell) << "the main window could not be created";

@@ -1,0 +1,117 @@
+#include "main/quorvanta_main.h"
+#include "main/software_scene_graph.h"
+#include "providers/provider_container.h"
+#include "providers/providers.h"
+#include "support/memory_preferences_store.h"
+#include "windows/update_check.h"
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
+
+namespace {
+
+int distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+// The home screen drawn by Qt Quick's software scene graph, as on a display without a GPU: the
+// Material style's raised controls keep their fill, and hovering a control draws nothing in
+// another place of the window.
+class TestSoftwareSceneGraph : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QVERIFY(usesSoftwareSceneGraph());
+    }
+
+    void init()
+    {
+        auto store = std::make_shared<MemoryPreferencesStore>();
+        QCOMPARE(
+            QCoro::waitFor(store->setString(QStringLiteral("language_code"), QStringLiteral("en"))),
+            PreferencesStore::WriteStatus::ok);
+        m_container = std::make_unique<ProviderContainer>();
+        m_container->overrideWith(updateInfoProvider, UpdateCheck::settled(std::nullopt));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QVERIFY(startQuorvanta(*m_engine, *m_container, store, {}));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(item("newButton") && item("settingsButton"));
+        // The screen's entrance has settled.
+        QTest::qWait(400);
+    }
+
+    void cleanup()
+    {
+        m_engine.reset();
+        m_container.reset();
+    }
+
+    // The round add button's fill is drawn through the style's elevation effect.
+    void raisedButtonKeepsItsFill()
+    {
+        QQuickItem *button = item("newButton");
+        const QImage picture = m_window->grabWindow();
+        const QPointF centre = button->mapToScene(QPointF(button->width(), button->height()) / 2);
+        // Inside the circle, off the plus sign.
+        const QColor fill = picture.pixelColor((centre - QPointF(14, 14)).toPoint());
+        const QColor page = picture.pixelColor(button->mapToScene(QPointF(-12, -12)).toPoint());
+        QVERIFY2(distance(fill, page) > 200,
+                 qPrintable(fill.name() + QStringLiteral(" on ") + page.name()));
+    }
+
+    // A hovered tool button changes nothing outside itself (Qt's software renderer would draw
+    // the style's hover circle at the window's corner).
+    void hoverDrawsOnlyOnTheControl()
+    {
+        QQuickItem *button = item("settingsButton");
+        const QRectF area = button->mapRectToScene(button->boundingRect());
+        const QImage before = m_window->grabWindow();
+        QTest::mouseMove(m_window, area.center().toPoint());
+        // Less than the tooltip's delay, more than the hover circle takes to appear.
+        QTest::qWait(300);
+        const QImage after = m_window->grabWindow();
+        QCOMPARE(after.size(), before.size());
+        int changedOutside = 0;
+        for (int y = 0; y < before.height(); y += 2) {
+            for (int x = 0; x < before.width(); x += 2) {
+                if (!area.contains(x, y) && before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changedOutside;
+                }
+            }
+        }
+        QCOMPARE(changedOutside, 0);
+    }
+
+private:
+    QQuickItem *item(const char *name) const
+    {
+        return m_window->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+QTEST_MAIN(TestSoftwareSceneGraph)
+#include "tst_software_scene_graph.moc"
