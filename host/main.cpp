@@ -7,6 +7,7 @@
 #include "providers/provider_container.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win.h"
+#include "scene_graph.h"
 #include "window_frame.h"
 #ifdef QUORVANTA_HAVE_NATIVE_PLUGIN
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
@@ -42,6 +43,11 @@ int run(int argc, char *argv[])
     QGuiApplication::setWindowIcon(quorvanta::host::applicationIcon());
     // Ties the window to the installed menu entry (its icon and name in docks and task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANTA_APP_ID));
+    // Before the first window: where OpenGL would only be emulated on the CPU, the software scene
+    // graph draws the same picture for a fraction of the work.
+    if (quorvanta::host::prefersSoftwareSceneGraph(quorvanta::host::currentDisplayFacts())) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 
     // Qt already decoded the command line from the platform's form.
     const QStringList arguments =
