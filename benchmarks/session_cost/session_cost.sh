@@ -6,15 +6,16 @@
 #   benchmarks/session_cost/session_cost.sh [--seconds N] PROGRAM [PROGRAM ...]
 #
 # PROGRAM is a built quorvanta (build/release/host/quorvanta, say); given several (an older build
-# beside a newer one), each is measured in turn. Every program runs twice: with Qt Quick's OpenGL
-# scene graph (Mesa's software rasteriser on Xvfb) and with the software scene graph
-# (QT_QUICK_BACKEND=software). Xvfb is the display, a private PulseAudio daemon the sound server.
+# beside a newer one), each is measured in turn. Every program runs three times: as it chooses
+# itself ("default"), with Qt Quick's OpenGL scene graph forced (QSG_RHI_BACKEND=opengl; Mesa's
+# software rasteriser on Xvfb) and with the software scene graph forced (QT_QUICK_BACKEND=software).
+# Xvfb is the display, a private PulseAudio daemon the sound server.
 # For each run: CPU as a share of one core over N seconds (default 30) of the appeal, all threads
 # of all processes (the browser's too), the sound server's extra work against a window with nothing
 # running, the display server's likewise (Xvfb draws what both send it), the proportional set size
 # (PSS) at the end, and the program's busiest threads. Prints a table with the ratios against the
-# browser (the ratios count the measured processes only). QUORVANTA_COST_BACKENDS=opengl (or
-# software) measures one scene graph only; QUORVANTA_COST_SHOTS=DIR keeps a screenshot of each run.
+# browser (the ratios count the measured processes only). QUORVANTA_COST_BACKENDS="opengl" (or any
+# of default, opengl, software) measures those runs only; QUORVANTA_COST_SHOTS=DIR keeps a screenshot of each run.
 set -euo pipefail
 
 seconds=30
@@ -105,7 +106,7 @@ wait "$browser" 2>/dev/null || true
 n=0
 for program in "$@"; do
     n=$((n + 1))
-    for backend in ${QUORVANTA_COST_BACKENDS:-opengl software}; do
+    for backend in ${QUORVANTA_COST_BACKENDS:-default opengl software}; do
         export HOME=$work/home-$n-$backend
         mkdir -p "$HOME/.config/quorvanta"
         cat >"$HOME/.config/quorvanta/quorvanta.ini" <<'INI'
@@ -114,11 +115,11 @@ language_code=en
 windows_cue_output_mode=default
 configs_json="[{\"id\":\"cost\",\"name\":\"Cost\",\"tableSize\":2,\"appealTimeSec\":600,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
 INI
-        if [ $backend = software ]; then
-            QT_QUICK_BACKEND=software "$program" >"$work/program.log" 2>&1 &
-        else
-            "$program" >"$work/program.log" 2>&1 &
-        fi
+        case $backend in
+        software) QT_QUICK_BACKEND=software "$program" >"$work/program.log" 2>&1 & ;;
+        opengl) QSG_RHI_BACKEND=opengl "$program" >"$work/program.log" 2>&1 & ;;
+        *) "$program" >"$work/program.log" 2>&1 & ;;
+        esac
         app=$!
         window=
         for _ in $(seq 150); do
