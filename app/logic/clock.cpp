@@ -8,17 +8,28 @@ class QtPeriodicTimer final : public PeriodicTimer
 {
 public:
     QtPeriodicTimer(std::chrono::milliseconds interval, std::function<void()> onTimeout)
+        : m_interval(interval)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(interval);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, std::move(onTimeout));
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [this, onTimeout = std::move(onTimeout)] {
+                             // After a one-off delay the timer repeats at its interval again;
+                             // the handler may set another delay.
+                             if (m_timer.intervalAsDuration() != m_interval) {
+                                 m_timer.setInterval(m_interval);
+                             }
+                             onTimeout();
+                         });
     }
 
-    void start() override { m_timer.start(); }
+    void start() override { m_timer.start(m_interval); }
+    void startIn(std::chrono::milliseconds delay) override { m_timer.start(delay); }
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
 
 private:
+    std::chrono::milliseconds m_interval;
     QTimer m_timer;
 };
 

@@ -14,6 +14,9 @@ public:
 
     /// Starts, or restarts from now, calling the handler once per interval.
     virtual void start() = 0;
+    /// Starts, or restarts, with the next call `delay` from now; the calls after it come once per
+    /// interval again, unless the handler sets another delay.
+    virtual void startIn(std::chrono::milliseconds delay) = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
 };

@@ -9,10 +9,11 @@
 
 namespace {
 
-// A phase that ran out is detected by the first tick after its end, up to one tick late. The
-// next phase is anchored at the planned end rather than at that tick, so a long session does not
-// drift by half a tick per phase. Anything later than this is not lateness but a clock jump or a
-// stalled process; then the next phase starts now and only the phase that ran out loses time.
+// A phase that ran out is detected by the tick set for its end, which a busy event loop may
+// deliver late. The next phase is anchored at the planned end rather than at that tick, so a long
+// session does not drift by that lateness per phase. Anything later than this is not lateness
+// but a clock jump or a stalled process; then the next phase starts now and only the phase that
+// ran out loses time.
 constexpr qint64 maxCarriedLatenessMicros = 500'000;
 // An announced cue whose instant moved by more than this (the clock was set back) is announced
 // again.
@@ -169,7 +170,28 @@ void TimerController::advancePhase(std::optional<qint64> carriedStartMicros)
 
 void TimerController::launchTickTimer()
 {
-    m_ticker->start();
+    scheduleNextTick(m_clock->nowMicros());
+}
+
+void TimerController::scheduleNextTick(qint64 nowMicros)
+{
+    const qint64 elapsedMs = (nowMicros - m_phaseStart) / 1000;
+    const qint64 remainingMs = std::clamp(m_phaseMs - elapsedMs, qint64(0), m_phaseMs);
+    const qint64 second = remainingMs / 1000;
+    // The whole seconds left drop below `second` one millisecond past a whole second; the last
+    // one lasts until the phase ends.
+    qint64 dueMicros =
+        m_phaseStart + (second > 0 ? m_phaseMs - second * 1000 + 1 : m_phaseMs) * 1000;
+    if (const std::optional<ComingCue> cue = comingCue(); cue && !announced(*cue)) {
+        const qint64 noticeAt = cue->atMicros - std::chrono::microseconds(cueNotice).count();
+        if (noticeAt > nowMicros) {
+            dueMicros = std::min(dueMicros, noticeAt);
+        }
+    }
+    // Rounded up, so the tick never comes before the instant it is for.
+    const qint64 delayMs =
+        std::clamp((dueMicros - nowMicros + 999) / 1000, qint64(1), qint64(tickInterval.count()));
+    m_ticker->startIn(std::chrono::milliseconds(delayMs));
 }
 
 void TimerController::onTick()
@@ -216,12 +238,14 @@ void TimerController::onTick()
         const bool carried = lateness <= maxCarriedLatenessMicros;
         Q_EMIT phaseEnded(index, carried ? plannedEnd : tickedAt, false);
         advancePhase(carried ? std::optional(plannedEnd) : std::nullopt);
+    } else if (index == m_index && !m_paused && !m_disposed && m_ticker->isActive()) {
+        scheduleNextTick(tickedAt);
     }
 }
 
-void TimerController::announceComingCue(qint64 nowMicros)
+std::optional<TimerController::ComingCue> TimerController::comingCue() const
 {
-    // The next second of this phase that raises a cue, if it is near.
+    // The next second of this phase that raises a cue.
     int next = -1;
     if (!m_warned && m_lastSecond > 10) {
         next = 10;
@@ -234,17 +258,30 @@ void TimerController::announceComingCue(qint64 nowMicros)
         }
     }
     if (next < 0) {
-        return;
+        return std::nullopt;
     }
     // The whole seconds left turn to `next` once less than next + 1 seconds remain.
-    const qint64 instant = m_phaseStart + (m_phaseMs - qint64(next + 1) * 1000 + 1) * 1000;
-    const qint64 inMicros = instant - nowMicros;
-    if (inMicros > std::chrono::microseconds(cueNotice).count()) {
+    return ComingCue{next, m_phaseStart + (m_phaseMs - qint64(next + 1) * 1000 + 1) * 1000};
+}
+
+bool TimerController::announced(const ComingCue &cue) const
+{
+    return m_announcedSecond == cue.second &&
+           std::abs(cue.atMicros - m_announcedAt) <= announcementSlackMicros;
+}
+
+void TimerController::announceComingCue(qint64 nowMicros)
+{
+    const std::optional<ComingCue> cue = comingCue();
+    if (!cue) {
         return;
     }
-    if (m_announcedSecond == next && std::abs(instant - m_announcedAt) <= announcementSlackMicros) {
+    const qint64 inMicros = cue->atMicros - nowMicros;
+    if (inMicros > std::chrono::microseconds(cueNotice).count() || announced(*cue)) {
         return;
     }
+    const int next = cue->second;
+    const qint64 instant = cue->atMicros;
     m_announcedSecond = next;
     m_announcedAt = instant;
     const SoundEvent event = next == 10  ? SoundEvent::warning

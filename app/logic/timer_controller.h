@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class PeriodicTimer;
@@ -23,7 +24,9 @@ public:
     using SoundCallback = std::function<void(SoundEvent)>;
     using RecordingCallback = std::function<void(const RecordingCommand &)>;
 
-    static constexpr std::chrono::milliseconds tickInterval{100};
+    /// The longest wait between two ticks of a running phase. Each tick sets the next for the
+    /// instant something is due: the next whole second on the display, or the next cue's notice.
+    static constexpr std::chrono::milliseconds tickInterval{1000};
     /// How long before its instant a cue is announced with `cueComing`.
     static constexpr std::chrono::milliseconds cueNotice{500};
 
@@ -81,7 +84,15 @@ private:
     void advancePhase(std::optional<qint64> carriedStartMicros = std::nullopt);
     void launchTickTimer();
     void onTick();
+    /// The next cue of this phase and the instant its second begins, in µs.
+    struct ComingCue {
+        int second = -1;
+        qint64 atMicros = 0;
+    };
+    std::optional<ComingCue> comingCue() const;
+    bool announced(const ComingCue &cue) const;
     void announceComingCue(qint64 nowMicros);
+    void scheduleNextTick(qint64 nowMicros);
     void cancelComingCues();
     qint64 now();
     void setState(TimerUiState state);

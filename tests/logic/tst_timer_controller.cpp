@@ -310,6 +310,39 @@ private Q_SLOTS:
         QVERIFY(s.notice > TimerController::cueNotice.count() - 100);
     }
 
+    // Run by its own schedule, the controller wakes only when the display's second changes, a
+    // cue's notice begins or the phase ends, and every cue and second comes at its instant.
+    void ticksComeOnlyWhenSomethingIsDue()
+    {
+        Session s(makeConfig(1, QuestionMode::none, 12));
+        s.controller.goToTimer();
+        s.controller.start();
+        const qint64 origin = s.clock->nowMicros();
+        QStringList seconds;
+        int ticks = 0;
+        while (s.clock->activeTimers() > 0 && ticks < 100) {
+            const qint64 wait = s.clock->nextTimeoutMs();
+            QVERIFY(wait >= 1 && wait <= TimerController::tickInterval.count());
+            const int published = int(s.log.size());
+            s.clock->tick(wait);
+            ++ticks;
+            if (s.log.size() > published && s.log.last().startsWith(QLatin1String("running"))) {
+                seconds << QString::number((s.clock->nowMicros() - origin) / 1000);
+            }
+        }
+        QCOMPARE(s.cues,
+                 (QStringList{"coming warning @1001", "warning @1001", "coming tick @8001",
+                              "tick @8001", "coming tick @9001", "tick @9001", "coming tick @10001",
+                              "tick @10001", "coming alarm @11001", "alarm @11001"}));
+        // Each new second on the display the moment it begins.
+        QCOMPARE(seconds, (QStringList{"1", "1001", "2001", "3001", "4001", "5001", "6001", "7001",
+                                       "8001", "9001", "10001", "11001"}));
+        QCOMPARE(s.lastState(), QStringLiteral("finished"));
+        QCOMPARE((s.clock->nowMicros() - origin) / 1000, 12000);
+        // 12 seconds, 5 notices and the end: nothing in between.
+        QCOMPARE(ticks, 18);
+    }
+
     void pauseSkipAndClockSetBackMoveAnnouncedCues()
     {
         Session s(makeConfig(2, QuestionMode::none, 20));

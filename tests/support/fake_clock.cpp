@@ -5,8 +5,9 @@
 class FakeClock::Timer final : public PeriodicTimer
 {
 public:
-    Timer(FakeClock *clock, std::function<void()> onTimeout)
+    Timer(FakeClock *clock, std::chrono::milliseconds interval, std::function<void()> onTimeout)
         : m_clock(clock)
+        , m_interval(interval)
         , m_onTimeout(std::move(onTimeout))
     {
         m_clock->m_timers.push_back(this);
@@ -18,13 +19,20 @@ public:
         }
     }
 
-    void start() override { m_active = true; }
+    void start() override { startIn(m_interval); }
+    void startIn(std::chrono::milliseconds delay) override
+    {
+        m_active = true;
+        m_dueMicros = (m_clock ? m_clock->m_now : 0) + delay.count() * 1000;
+    }
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
+    qint64 dueMicros() const { return m_dueMicros; }
 
     void fire()
     {
         if (m_active) {
+            m_dueMicros = (m_clock ? m_clock->m_now : 0) + m_interval.count() * 1000;
             m_onTimeout();
         }
     }
@@ -32,8 +40,10 @@ public:
 
 private:
     FakeClock *m_clock;
+    std::chrono::milliseconds m_interval;
     std::function<void()> m_onTimeout;
     bool m_active = false;
+    qint64 m_dueMicros = 0;
 };
 
 FakeClock::FakeClock(qint64 startMicros)
@@ -47,10 +57,10 @@ FakeClock::~FakeClock()
     }
 }
 
-std::unique_ptr<PeriodicTimer> FakeClock::createPeriodicTimer(std::chrono::milliseconds,
+std::unique_ptr<PeriodicTimer> FakeClock::createPeriodicTimer(std::chrono::milliseconds interval,
                                                               std::function<void()> onTimeout)
 {
-    return std::make_unique<Timer>(this, std::move(onTimeout));
+    return std::make_unique<Timer>(this, interval, std::move(onTimeout));
 }
 
 void FakeClock::fireTimers()
@@ -70,4 +80,15 @@ int FakeClock::activeTimers() const
 {
     return int(std::count_if(m_timers.begin(), m_timers.end(),
                              [](const Timer *t) { return t->isActive(); }));
+}
+
+qint64 FakeClock::nextTimeoutMs() const
+{
+    qint64 due = -1;
+    for (const Timer *timer : m_timers) {
+        if (timer->isActive() && (due < 0 || timer->dueMicros() < due)) {
+            due = timer->dueMicros();
+        }
+    }
+    return due < 0 ? -1 : std::max<qint64>(0, (due - m_now + 999) / 1000);
 }

@@ -30,6 +30,10 @@ public:
     }
     /// Number of timers currently active.
     int activeTimers() const;
+    /// Milliseconds from now until the earliest active timer asked to be called: its interval
+    /// after it was started or last fired, or the delay it was started with. -1 when none is
+    /// active. The timers still fire only when told.
+    qint64 nextTimeoutMs() const;
 
 private:
     class Timer;
