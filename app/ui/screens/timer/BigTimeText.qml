@@ -1,13 +1,16 @@
 import QtQuick
+import Quorvanta
 
 // The remaining time in big digits. The size is the area's width / 3.3, at least 48, then at
 // most 0.9 × its height; it shrinks further when the text would still be too wide (three-digit
 // minutes). Every digit sits in a cell of the widest digit's width, so the time never jitters
-// whatever the font's own figures are.
+// whatever the font's own figures are; each is a picture drawn once per character and size.
 Item {
     id: root
 
     property string text
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
     property color color
     readonly property real fontSize: Math.min(Math.max(width / 3.3, 48), 0.9 * height)
     readonly property real effectiveFontSize: Math.max(1, Math.min(fontSize,
@@ -42,7 +45,7 @@ Item {
         anchors.centerIn: parent
         Repeater {
             model: root.text.length
-            Text {
+            TimerGlyph {
                 required property int index
                 readonly property string glyph: root.text.charAt(index)
 
@@ -52,11 +55,6 @@ Item {
                 color: root.color
                 font.pixelSize: root.effectiveFontSize
                 font.bold: true
-                lineHeight: 1
-                // Drawn from glyphs rasterised once at this size: far cheaper per frame than
-                // scaled outlines, and as sharp at these sizes.
-                renderType: Text.NativeRendering
-                horizontalAlignment: Text.AlignHCenter
             }
         }
     }

@@ -1,0 +1,191 @@
+#include "ui/screens/timer_glyph.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <cmath>
+
+namespace {
+
+/// What a picture depends on; the item's width does not matter, only where it is placed.
+QString pictureKey(const QString &text, const QFont &font, QColor color, qreal dpr)
+{
+    return text + QLatin1Char('\n') + font.key() + QLatin1Char('\n') +
+           QString::number(color.rgba(), 16) + QLatin1Char('\n') + QString::number(dpr);
+}
+
+struct Picture {
+    QImage image;
+    /// The ink's box relative to the pen position at the baseline, in device-independent pixels.
+    QRectF box;
+};
+
+/// Enough for every digit and the colon of the big time in two colours at one size; a size no
+/// longer shown (after a resize) ages out. Cost in KiB.
+QCache<QString, Picture> &pictures()
+{
+    static QCache<QString, Picture> cache(8 * 1024);
+    return cache;
+}
+
+/// The advance of `text` in `font`: asked every second for the same few characters.
+qreal advanceOf(const QString &text, const QFont &font)
+{
+    static QHash<QString, qreal> advances;
+    const QString key = text + QLatin1Char('\n') + font.key();
+    if (const auto found = advances.constFind(key); found != advances.cend()) {
+        return *found;
+    }
+    if (advances.size() > 256) {
+        // Sizes no longer shown, after resizes.
+        advances.clear();
+    }
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    advances.insert(key, advance);
+    return advance;
+}
+
+Picture drawPicture(const QString &text, const QFont &font, QColor color, qreal dpr)
+{
+    const QFontMetricsF metrics(font);
+    // A margin for antialiasing and for ink the tight box rounds away.
+    const QRectF box = metrics.tightBoundingRect(text).adjusted(-2, -2, 2, 2);
+    Picture picture;
+    picture.box = box;
+    picture.image =
+        QImage(qMax(1, int(std::ceil(box.width() * dpr))),
+               qMax(1, int(std::ceil(box.height() * dpr))), QImage::Format_ARGB32_Premultiplied);
+    picture.image.setDevicePixelRatio(dpr);
+    picture.image.fill(Qt::transparent);
+    QPainter painter(&picture.image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(-box.topLeft(), text);
+    return picture;
+}
+
+} // namespace
+
+TimerGlyph::TimerGlyph(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    setImplicitHeight(QFontMetricsF(m_font).height());
+}
+
+void TimerGlyph::setText(const QString &text)
+{
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    setImplicitWidth(advanceOf(m_text, m_font));
+    invalidate();
+    Q_EMIT textChanged();
+}
+
+void TimerGlyph::setColor(const QColor &color)
+{
+    if (color == m_color) {
+        return;
+    }
+    m_color = color;
+    invalidate();
+    Q_EMIT colorChanged();
+}
+
+void TimerGlyph::setFont(const QFont &font)
+{
+    if (font == m_font) {
+        return;
+    }
+    m_font = font;
+    setImplicitSize(advanceOf(m_text, m_font), QFontMetricsF(m_font).height());
+    invalidate();
+    Q_EMIT fontChanged();
+}
+
+int TimerGlyph::cachedPictures()
+{
+    return int(pictures().size());
+}
+
+void TimerGlyph::invalidate()
+{
+    polish();
+}
+
+void TimerGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        invalidate();
+    }
+}
+
+void TimerGlyph::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
+        invalidate();
+    }
+}
+
+void TimerGlyph::updatePolish()
+{
+    QImage image;
+    QRectF rect;
+    if (!m_text.isEmpty() && window()) {
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QString key = pictureKey(m_text, m_font, m_color, dpr);
+        if (const Picture *cached = pictures().object(key)) {
+            image = cached->image;
+            rect = cached->box;
+        } else {
+            const Picture drawn = drawPicture(m_text, m_font, m_color, dpr);
+            image = drawn.image;
+            rect = drawn.box;
+            // The cache shares the pixels; a picture larger than the whole cache is not kept.
+            pictures().insert(key, new Picture(drawn),
+                              qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+        }
+        // Centred on its advance, the baseline at the ascent, as a text item lays out one line.
+        const QPointF pen((width() - advanceOf(m_text, m_font)) / 2,
+                          QFontMetricsF(m_font).ascent());
+        rect.translate(pen);
+    }
+    if (image.cacheKey() != m_picture.cacheKey() || rect != m_pictureRect) {
+        m_picture = image;
+        m_pictureRect = rect;
+        m_pictureChanged = true;
+        update();
+    }
+}
+
+QSGNode *TimerGlyph::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (m_picture.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_pictureChanged = true;
+    }
+    if (m_pictureChanged) {
+        node->setTexture(window()->createTextureFromImage(m_picture));
+        m_pictureChanged = false;
+    }
+    node->setRect(m_pictureRect);
+    node->setSourceRect(QRectF(QPointF(0, 0), m_picture.size()));
+    return node;
+}
