@@ -53,33 +53,56 @@ protected:
             static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
                 QPlatformSurfaceEvent::SurfaceCreated) {
             if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
-                connect(window, &QQuickWindow::afterAnimating, window,
-                        [window] { hide(window->contentItem()); });
+                new WindowWatch(window);
             }
         }
         return false;
     }
 
 private:
-    static void hide(QQuickItem *item)
+    /// Looks through a window's items before a frame, but only after items were added
+    /// somewhere in it: a running timer's frames cost no walk over the whole scene.
+    class WindowWatch final : public QObject
     {
-        if (!item) {
-            return;
+    public:
+        explicit WindowWatch(QQuickWindow *window)
+            : QObject(window)
+        {
+            connect(window, &QQuickWindow::afterAnimating, this, [this, window] {
+                if (m_itemsAdded) {
+                    m_itemsAdded = false;
+                    visit(window->contentItem());
+                }
+            });
         }
-        if (item->isVisible() && isRipple(*item)) {
-            item->setVisible(false);
-            return;
-        }
-        const auto children = item->childItems();
-        for (QQuickItem *child : children) {
-            hide(child);
-        }
-    }
 
-    static bool isRipple(const QQuickItem &item)
-    {
-        return qstrcmp(item.metaObject()->className(), "QQuickMaterialRipple") == 0;
-    }
+    private:
+        void itemsAdded() { m_itemsAdded = true; }
+
+        void visit(QQuickItem *item)
+        {
+            if (!item) {
+                return;
+            }
+            if (isRipple(*item)) {
+                item->setVisible(false);
+                return;
+            }
+            connect(item, &QQuickItem::childrenChanged, this, &WindowWatch::itemsAdded,
+                    Qt::UniqueConnection);
+            const auto children = item->childItems();
+            for (QQuickItem *child : children) {
+                visit(child);
+            }
+        }
+
+        static bool isRipple(const QQuickItem &item)
+        {
+            return qstrcmp(item.metaObject()->className(), "QQuickMaterialRipple") == 0;
+        }
+
+        bool m_itemsAdded = true;
+    };
 
     bool installed_ = false;
 };
