@@ -21,7 +21,8 @@ void SessionRemote::attach(TimerScreen *screen)
     }
     m_screen = screen;
     if (m_screen) {
-        connect(m_screen, &TimerScreen::displayChanged, this, &SessionRemote::stateChanged);
+        // Sent after every change of the screen, each new second included.
+        connect(m_screen, &TimerScreen::timeChanged, this, &SessionRemote::stateChanged);
         connect(m_screen, &QObject::destroyed, this, [this, screen] { detach(screen); });
     }
     Q_EMIT screenChanged();

@@ -48,7 +48,7 @@ private Q_SLOTS:
                 seen << line;
             }
         };
-        connect(&screen, &TimerScreen::displayChanged, this, note);
+        connect(&screen, &TimerScreen::timeChanged, this, note);
 
         QMap<SoundManager::Cue, int> cues;
         connect(screen.sound(), &SoundManager::cuePlayed, this,
@@ -108,6 +108,41 @@ private Q_SLOTS:
         QCOMPARE(cues.value(SoundManager::Cue::warning), 6);
         QCOMPARE(cues.value(SoundManager::Cue::tick), 24);
         QCOMPARE(cues.value(SoundManager::Cue::alarm), 9);
+    }
+
+    // A new second tells only the time's listeners; a pause, a new phase or the end tell all.
+    void aNewSecondChangesOnlyTheTime()
+    {
+        const TimerConfig config{.id = QStringLiteral("seconds"),
+                                 .name = QStringLiteral("Seconds"),
+                                 .tableSize = 1,
+                                 .appealTimeSec = 3,
+                                 .questionMode = QuestionMode::none,
+                                 .recordingEnabled = false};
+        TimerScreenServices services(config);
+        FakeClock &clock = services.clock();
+        TimerScreen screen;
+        screen.setConfigId(QStringLiteral("seconds"));
+        screen.goToTimer();
+        screen.startTimer();
+        QCOMPARE(screen.view(), TimerScreen::Running);
+
+        QStringList heard;
+        connect(&screen, &TimerScreen::displayChanged, this, [&] { heard << "display"; });
+        connect(&screen, &TimerScreen::timeChanged, this,
+                [&] { heard << QStringLiteral("time %1").arg(screen.timeText()); });
+        clock.tick(1000);
+        clock.tick(1000);
+        QCOMPARE(heard, (QStringList{"time 00:02", "time 00:01"}));
+        heard.clear();
+        screen.pauseResume();
+        QCOMPARE(heard, (QStringList{"display", "time 00:01"}));
+        heard.clear();
+        // Running again, then the phase's end.
+        screen.pauseResume();
+        clock.tick(1000);
+        QVERIFY2(heard.size() >= 2 && heard.first() == QLatin1String("display"),
+                 qPrintable(heard.join(QLatin1String(", "))));
     }
 };
 

@@ -36,7 +36,7 @@ TimerScreen::TimerScreen(QObject *parent)
     }
     m_sound = std::make_unique<SoundManager>(std::move(store));
     connect(ProviderContainer::current()->read(localizationsProvider).get(),
-            &Localizations::currentChanged, this, &TimerScreen::displayChanged);
+            &Localizations::currentChanged, this, [this] { publish(); });
     m_recordingService = ProviderContainer::current()->read(recordingServiceProvider);
     m_remote = ProviderContainer::current()->read(sessionRemoteProvider);
     connect(m_recordingService.get(), &RecordingService::stateChanged, this,
@@ -79,7 +79,7 @@ void TimerScreen::setConfigId(const QString &configId)
         container->read(configRepositoryProvider)->findById(configId);
     if (!config) {
         qCInfo(lcTimer) << "no configuration with id" << configId;
-        Q_EMIT displayChanged();
+        publish();
         return;
     }
     const auto onRecording = [this](const RecordingCommand &command) {
@@ -100,7 +100,7 @@ void TimerScreen::setConfigId(const QString &configId)
             &SoundManager::cancelScheduled);
     m_record = std::make_unique<SessionRecordWriter>(m_controller.get(),
                                                      *container->read(sessionsFolderProvider));
-    Q_EMIT displayChanged();
+    publish();
     m_remote->attach(this);
     // Once the first frame is up, the meeting sees the configuration's summary.
     QTimer::singleShot(0, this, [this] {
@@ -110,10 +110,30 @@ void TimerScreen::setConfigId(const QString &configId)
     });
 }
 
+void TimerScreen::publish(bool onlyTheTime)
+{
+    if (!onlyTheTime) {
+        Q_EMIT displayChanged();
+    }
+    Q_EMIT timeChanged();
+}
+
 void TimerScreen::onStateChanged()
 {
-    Q_EMIT displayChanged();
     const TimerUiState &state = m_controller->state();
+    const auto *running = std::get_if<TimerRunning>(&state);
+    bool onlyTheTime = false;
+    if (running && m_lastRunning) {
+        TimerState previous = *m_lastRunning;
+        previous.remainingSec = running->state.remainingSec;
+        onlyTheTime = previous == running->state;
+    }
+    if (running) {
+        m_lastRunning = running->state;
+    } else {
+        m_lastRunning.reset();
+    }
+    publish(onlyTheTime);
     pushToVirtualCamera(state);
     applyScreenWake(std::holds_alternative<TimerRunning>(state));
 }
@@ -261,7 +281,7 @@ QCoro::Task<> TimerScreen::startWithPermission()
     QPointer<TimerScreen> self(this);
     const std::shared_ptr<RecordingService> service = m_recordingService;
     m_starting = true;
-    Q_EMIT displayChanged();
+    publish();
     std::optional<bool> allowed;
     try {
         allowed = co_await service->hasPermission();
@@ -272,7 +292,7 @@ QCoro::Task<> TimerScreen::startWithPermission()
         co_return;
     }
     m_starting = false;
-    Q_EMIT displayChanged();
+    publish();
     // A failed question abandons the start; the Start button is usable again.
     if (!allowed || view() != Standby) {
         co_return;

@@ -34,12 +34,12 @@ class TimerScreen : public QObject
     Q_PROPERTY(QStringList readyValues READ readyValues NOTIFY displayChanged)
     Q_PROPERTY(QString phaseText READ phaseText NOTIFY displayChanged)
     Q_PROPERTY(QString roundText READ roundText NOTIFY displayChanged)
-    Q_PROPERTY(QString timeText READ timeText NOTIFY displayChanged)
-    Q_PROPERTY(int remainingSec READ remainingSec NOTIFY displayChanged)
-    Q_PROPERTY(double progress READ progress NOTIFY displayChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged)
+    Q_PROPERTY(int remainingSec READ remainingSec NOTIFY timeChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY timeChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY displayChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY displayChanged)
-    Q_PROPERTY(Warning warning READ warning NOTIFY displayChanged)
+    Q_PROPERTY(Warning warning READ warning NOTIFY timeChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
 
 public:
@@ -103,12 +103,20 @@ public:
     static constexpr QRgb darkInkVariant = 0xFF49454E;
 
 Q_SIGNALS:
+    /// Anything the screen shows changed but the time alone: the view, the phase, the round,
+    /// paused or not, the language. timeChanged follows.
     void displayChanged();
+    /// The time shown (its text, seconds, bar and warning colour) may have moved on. Sent after
+    /// every displayChanged too, so it alone hears of every change; a running phase's seconds
+    /// send only this.
+    void timeChanged();
     void recordingChanged();
     /// A short message for the bottom of the screen.
     void briefMessage(const QString &text);
 
 private:
+    /// displayChanged (unless only the running phase's second moved on), then timeChanged.
+    void publish(bool onlyTheTime = false);
     void onStateChanged();
     void pushToVirtualCamera(const TimerUiState &state);
     /// Keeps the display awake while a phase runs; the desktop needs nothing for that.
@@ -119,6 +127,8 @@ private:
     void onRecordingStateChanged();
 
     QString m_configId;
+    /// The running state last published, to tell a new second from any other change.
+    std::optional<TimerState> m_lastRunning;
     bool m_opened = false;
     bool m_starting = false;
     std::unique_ptr<SoundManager> m_sound;
