@@ -312,35 +312,78 @@ private Q_SLOTS:
 
     // Run by its own schedule, the controller wakes only when the display's second changes, a
     // cue's notice begins or the phase ends, and every cue and second comes at its instant.
+    void ticksComeOnlyWhenSomethingIsDue_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QStringList>("cues");
+        QTest::addColumn<int>("ticks");
+        // 12 seconds, 5 notices and the end: nothing in between.
+        QTest::newRow("12 s") << 12 << QStringList{"coming warning @1001", "warning @1001",
+                                                   "coming tick @8001",    "tick @8001",
+                                                   "coming tick @9001",    "tick @9001",
+                                                   "coming tick @10001",   "tick @10001",
+                                                   "coming alarm @11001",  "alarm @11001"}
+                              << 18;
+        // The warning is due the moment the phase starts.
+        QTest::newRow("11 s") << 11 << QStringList{"warning @1",  "coming tick @7001",
+                                                   "tick @7001",  "coming tick @8001",
+                                                   "tick @8001",  "coming tick @9001",
+                                                   "tick @9001",  "coming alarm @10001",
+                                                   "alarm @10001"}
+                              << 16;
+    }
     void ticksComeOnlyWhenSomethingIsDue()
     {
-        Session s(makeConfig(1, QuestionMode::none, 12));
+        QFETCH(int, seconds);
+        QFETCH(QStringList, cues);
+        QFETCH(int, ticks);
+        Session s(makeConfig(1, QuestionMode::none, seconds));
         s.controller.goToTimer();
         s.controller.start();
         const qint64 origin = s.clock->nowMicros();
-        QStringList seconds;
-        int ticks = 0;
-        while (s.clock->activeTimers() > 0 && ticks < 100) {
+        QStringList shown;
+        int ticked = 0;
+        while (s.clock->activeTimers() > 0 && ticked < 100) {
             const qint64 wait = s.clock->nextTimeoutMs();
             QVERIFY(wait >= 1 && wait <= TimerController::tickInterval.count());
             const int published = int(s.log.size());
             s.clock->tick(wait);
-            ++ticks;
+            ++ticked;
             if (s.log.size() > published && s.log.last().startsWith(QLatin1String("running"))) {
-                seconds << QString::number((s.clock->nowMicros() - origin) / 1000);
+                shown << QString::number((s.clock->nowMicros() - origin) / 1000);
             }
         }
-        QCOMPARE(s.cues,
-                 (QStringList{"coming warning @1001", "warning @1001", "coming tick @8001",
-                              "tick @8001", "coming tick @9001", "tick @9001", "coming tick @10001",
-                              "tick @10001", "coming alarm @11001", "alarm @11001"}));
+        QCOMPARE(s.cues, cues);
         // Each new second on the display the moment it begins.
-        QCOMPARE(seconds, (QStringList{"1", "1001", "2001", "3001", "4001", "5001", "6001", "7001",
-                                       "8001", "9001", "10001", "11001"}));
+        QStringList expected;
+        for (int second = 0; second < seconds; ++second) {
+            expected << QString::number(second * 1000 + 1);
+        }
+        QCOMPARE(shown, expected);
         QCOMPARE(s.lastState(), QStringLiteral("finished"));
-        QCOMPARE((s.clock->nowMicros() - origin) / 1000, 12000);
-        // 12 seconds, 5 notices and the end: nothing in between.
-        QCOMPARE(ticks, 18);
+        QCOMPARE((s.clock->nowMicros() - origin) / 1000, seconds * 1000);
+        QCOMPARE(ticked, ticks);
+    }
+
+    // A phase's first tick comes at once, even when its listeners took a while: the second they
+    // let pass still raises its cue. A resumed phase runs again with the next tick too.
+    void theFirstTickComesAtOnce()
+    {
+        Session s(makeConfig(1, QuestionMode::none, 11));
+        QObject::connect(&s.controller, &TimerController::phaseStarted, &s.controller,
+                         [&s] { s.clock->advanceMs(5); });
+        s.controller.goToTimer();
+        s.controller.start();
+        QCOMPARE(s.clock->nextTimeoutMs(), 1);
+        s.clock->tick(1);
+        QCOMPARE(s.cues, QStringList{"warning @6"});
+        s.clock->tick(s.clock->nextTimeoutMs());
+        s.controller.pauseResume();
+        s.clock->advanceMs(3000);
+        s.controller.pauseResume();
+        QCOMPARE(s.clock->nextTimeoutMs(), 1);
+        s.clock->tick(1);
+        QVERIFY2(!s.lastState().endsWith(QLatin1String("paused")), qPrintable(s.lastState()));
     }
 
     void pauseSkipAndClockSetBackMoveAnnouncedCues()
