@@ -25,7 +25,8 @@
 #     %APPDATA%\quorvanta\quorvanta.ini;
 #   - uninstalling removes the program's folder, the class key, the shortcut and the Apps entry,
 #     and leaves the user's settings.
-# QUORVANTA_INSTALL_TEST_SHOTS names a folder to keep the screenshots in.
+# QUORVANTA_INSTALL_TEST_SHOTS names a folder to keep the screenshots in. QUORVANTA_WINEDEBUG
+# replaces Wine's debug channels for the program (+debugstr shows its log, with QT_LOGGING_RULES).
 set -euo pipefail
 
 msi=$(realpath "$1")
@@ -212,7 +213,7 @@ start_program() {
     # Under Wine on Xvfb, Qt Quick draws only the window's background through Direct3D 11 (Qt's
     # default on Windows) and through the software scene graph; OpenGL (Wine's, on Mesa) draws it
     # all. The test, and only the test, asks for OpenGL; real Windows keeps Qt's default.
-    (cd "$installed" && QSG_RHI_BACKEND=opengl WINEDEBUG=-all,err+seh \
+    (cd "$installed" && QSG_RHI_BACKEND=opengl WINEDEBUG=${QUORVANTA_WINEDEBUG:--all,err+seh} \
         exec "$wine" "$installed/quorvanta.exe") >>"$work/quorvanta.log" 2>&1 &
     app=$!
     pids+=($app)
