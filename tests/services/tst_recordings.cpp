@@ -204,18 +204,24 @@ private Q_SLOTS:
     {
         QVERIFY(recordingsRootDir().startsWith(documents));
         service->startSession("Demo pitch", {});
+        // Each set's time on the clock: from the start call, and from when the service said the
+        // recording runs (under load that answer may come well after the first samples).
         QList<double> wall;
+        QList<double> wallSinceRunning;
         const QStringList presenters{"Team Alpha", "チーム・ベータ"};
         for (int set = 0; set < 2; ++set) {
+            QElapsedTimer sinceCall;
+            sinceCall.start();
             service->newSet(set, presenters.at(set));
             settle();
-            QElapsedTimer timer;
-            timer.start();
+            QElapsedTimer sinceRunning;
+            sinceRunning.start();
             QVERIFY(service->state().recording);
             QTest::qWait(500);
             playTone();
             QTest::qWait(1300);
-            wall << timer.elapsed() / 1000.0;
+            wall << sinceCall.elapsed() / 1000.0;
+            wallSinceRunning << sinceRunning.elapsed() / 1000.0;
         }
         service->stopSession();
         settle();
@@ -250,11 +256,14 @@ private Q_SLOTS:
             const auto wav = readWav(documents + "/recordings/" + files.at(set));
             QVERIFY(wav);
             QCOMPARE(wav->declaredBytes, quint32(wav->fileBytes - 44));
-            // The file follows the wall clock from the start call to the stop call.
-            QVERIFY2(std::abs(wav->seconds() - wall.at(set)) < 0.1,
-                     qPrintable(QString("%1 s in the file, %2 s on the clock")
+            // The file follows the wall clock up to the stop call, from no earlier than the
+            // start call and no later than the service's word that it runs.
+            QVERIFY2(wav->seconds() > wallSinceRunning.at(set) - 0.1 &&
+                         wav->seconds() < wall.at(set) + 0.1,
+                     qPrintable(QString("%1 s in the file, %2 s on the clock (%3 s since running)")
                                     .arg(wav->seconds())
-                                    .arg(wall.at(set))));
+                                    .arg(wall.at(set))
+                                    .arg(wallSinceRunning.at(set))));
             // The microphone's sine alone first, then the tone on top of it.
             const double before = peakOf(wav->samples, 1600, 6400);
             const double during = peakOf(wav->samples, 8000);
