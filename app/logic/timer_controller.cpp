@@ -180,14 +180,10 @@ void TimerController::scheduleNextTick(qint64 nowMicros)
     const qint64 elapsedMs = (nowMicros - m_phaseStart) / 1000;
     const qint64 remainingMs = std::clamp(m_phaseMs - elapsedMs, qint64(0), m_phaseMs);
     const qint64 second = remainingMs / 1000;
-    // A second no tick has seen yet (the phase's first, or one reached while listeners were busy)
-    // is seen at once: its cues are raised only by a tick. Otherwise the whole seconds left drop
-    // below the last one seen one millisecond past a whole second; the last one lasts until the
-    // phase ends.
-    qint64 dueMicros = nowMicros;
-    if (second == m_lastSecond) {
-        dueMicros = m_phaseStart + (second > 0 ? m_phaseMs - second * 1000 + 1 : m_phaseMs) * 1000;
-    }
+    // The whole seconds left drop below this one one millisecond past a whole second; the last
+    // one lasts until the phase ends. (A phase's first tick is launchTickTimer's.)
+    qint64 dueMicros =
+        m_phaseStart + (second > 0 ? m_phaseMs - second * 1000 + 1 : m_phaseMs) * 1000;
     if (const std::optional<ComingCue> cue = comingCue(); cue && !announced(*cue)) {
         const qint64 noticeAt = cue->atMicros - std::chrono::microseconds(cueNotice).count();
         if (noticeAt > nowMicros) {

@@ -15,7 +15,8 @@
 # running, the display server's likewise (Xvfb draws what both send it), the proportional set size
 # (PSS) at the end, and the program's busiest threads. Prints a table with the ratios against the
 # browser (the ratios count the measured processes only). QUORVANTA_COST_BACKENDS="opengl" (or any
-# of default, opengl, software) measures those runs only; QUORVANTA_COST_SHOTS=DIR keeps a screenshot of each run.
+# of default, opengl, software) measures those runs only; QUORVANTA_COST_SHOTS=DIR keeps a
+# screenshot of each run.
 set -euo pipefail
 
 seconds=30

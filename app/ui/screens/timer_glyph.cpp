@@ -86,7 +86,7 @@ void TimerGlyph::setText(const QString &text)
     }
     m_text = text;
     setImplicitWidth(advanceOf(m_text, m_font));
-    invalidate();
+    polish();
     Q_EMIT textChanged();
 }
 
@@ -96,7 +96,7 @@ void TimerGlyph::setColor(const QColor &color)
         return;
     }
     m_color = color;
-    invalidate();
+    polish();
     Q_EMIT colorChanged();
 }
 
@@ -107,7 +107,7 @@ void TimerGlyph::setFont(const QFont &font)
     }
     m_font = font;
     setImplicitSize(advanceOf(m_text, m_font), QFontMetricsF(m_font).height());
-    invalidate();
+    polish();
     Q_EMIT fontChanged();
 }
 
@@ -116,16 +116,11 @@ int TimerGlyph::cachedPictures()
     return int(pictures().size());
 }
 
-void TimerGlyph::invalidate()
-{
-    polish();
-}
-
 void TimerGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        invalidate();
+        polish();
     }
 }
 
@@ -133,7 +128,7 @@ void TimerGlyph::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
-        invalidate();
+        polish();
     }
 }
 

@@ -44,8 +44,6 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    void invalidate();
-
     QString m_text;
     QColor m_color = Qt::black;
     QFont m_font;

@@ -9,13 +9,14 @@ Item {
     id: root
 
     property string text
-    Accessible.role: Accessible.StaticText
-    Accessible.name: root.text
     property color color
     readonly property real fontSize: Math.min(Math.max(width / 3.3, 48), 0.9 * height)
     readonly property real effectiveFontSize: Math.max(1, Math.min(fontSize,
         width / Math.max(1, root.referenceWidth(text)) * 100))
     readonly property real contentWidth: row.width
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
 
     // Widths at a 100 px reference size; everything scales linearly with the size.
     function referenceWidth(value) {
