@@ -34,7 +34,7 @@ desktop_start() {
     sound_server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
 
     # Xvfb picks a free display itself and says which.
-    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     display_server=$!
     pids+=("$display_server")
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

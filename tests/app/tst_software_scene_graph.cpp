@@ -7,11 +7,15 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
@@ -102,7 +106,67 @@ private Q_SLOTS:
         QCOMPARE(changedOutside, 0);
     }
 
+    // A change elsewhere in the window repaints only that place. Shown through their layers'
+    // textures, the raised buttons were painted again in every frame, whatever had changed.
+    void aChangeElsewhereLeavesRaisedButtonsAlone()
+    {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nRectangle { width: 8; height: 8; color: \"red\" }",
+                          QUrl());
+        auto *mark = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(mark, qPrintable(component.errorString()));
+        mark->setParent(m_window->contentItem());
+        mark->setParentItem(m_window->contentItem());
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(!frames.isEmpty());
+        QTest::qWait(200);
+
+        // The software renderer says what it paints in each frame.
+        s_painted.clear();
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("qt.scenegraph.softwarecontext.renderer.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(collectPainted);
+        frames.clear();
+        mark->setProperty("color", QColor(Qt::blue));
+        QTRY_VERIFY(!frames.isEmpty());
+        QTest::qWait(200);
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QVERIFY(!s_painted.isEmpty());
+        QQuickItem *button = item("newButton");
+        const QRect buttonArea = button->mapRectToScene(button->boundingRect()).toAlignedRect();
+        for (const QRect &painted : std::as_const(s_painted)) {
+            QVERIFY2(!painted.intersects(buttonArea),
+                     qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                                    .arg(painted.x())
+                                    .arg(painted.y())
+                                    .arg(painted.width())
+                                    .arg(painted.height())));
+        }
+    }
+
 private:
+    /// The rectangles of "render QRegion(…)" lines, not their bounds.
+    static void collectPainted(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (!message.startsWith(QLatin1String("render QRegion("))) {
+            return;
+        }
+        static const QRegularExpression rect(QStringLiteral("\\((\\d+),(\\d+) (\\d+)x(\\d+)\\)"));
+        QString rects = message;
+        if (const qsizetype list = message.indexOf(QLatin1String(" - [")); list >= 0) {
+            rects = message.mid(list);
+        }
+        for (auto match = rect.globalMatch(rects); match.hasNext();) {
+            const auto found = match.next();
+            s_painted.append(QRect(found.captured(1).toInt(), found.captured(2).toInt(),
+                                   found.captured(3).toInt(), found.captured(4).toInt()));
+        }
+    }
+
+    static inline QList<QRect> s_painted;
+
     QQuickItem *item(const char *name) const
     {
         return m_window->findChild<QQuickItem *>(QLatin1String(name));

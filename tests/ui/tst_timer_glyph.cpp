@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -106,6 +107,21 @@ private Q_SLOTS:
         QVERIFY(!ink.isEmpty());
         const QColor centre = picture.pixelColor(ink.center());
         QVERIFY2(centre.red() > 200 && centre.green() < 60, qPrintable(centre.name()));
+    }
+
+    // A new second is drawn in one frame: the software render loop draws a second, empty one
+    // when an update is asked for during the polish.
+    void aNewCharacterCostsOneFrame()
+    {
+        QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
+        m_glyph->setText(QStringLiteral("4"));
+        QTRY_VERIFY(!frames.isEmpty());
+        QTest::qWait(100);
+        frames.clear();
+        m_glyph->setText(QStringLiteral("5"));
+        QTRY_COMPARE(frames.size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(frames.size(), 1);
     }
 
 private:

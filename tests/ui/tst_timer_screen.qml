@@ -98,6 +98,13 @@ TestCase {
         clickNamed(page, "startButton")
         TestSupport.tick(1000)
         compare(bigTime(page).text, "00:19")
+        // The timer's own flat bar, emptying as the phase runs, its fill in whole pixels.
+        const fill = findChild(page, "progressFill")
+        verify(fill, "the flat bar")
+        compare(fill.parent.height, 12)
+        compare(fill.parent.radius, 6)
+        fuzzyCompare(fill.parent.value, 19 / 20, 0.01)
+        compare(fill.width, Math.round(fill.parent.width * fill.parent.value))
 
         const body = findChild(page, "timerBody")
         const surface = body.color

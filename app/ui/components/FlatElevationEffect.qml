@@ -2,8 +2,12 @@ import QtQuick
 
 // Stands in for the Material style's elevation effect under the software scene graph, which
 // cannot run that effect's shaders and would leave the whole background (the fill of buttons,
-// menus, dialogs and popups) undrawn. The source is drawn as it is, over a plain shadow of two
-// offset shapes instead of a blurred one. Same properties as the style's effect.
+// menus, dialogs and popups) undrawn. The source item is drawn where it stands, not through its
+// layer's texture: this scene graph draws every layer of a window again whenever anything in the
+// window changes, so a running timer would repaint each raised button every second, in a frame
+// of its own. Under it lies a plain shadow of two offset shapes instead of a blurred one: the
+// shapes are children of the source stacked beneath it, so they are drawn before its fill. Same
+// properties as the style's effect.
 Item {
     id: effect
 
@@ -19,23 +23,35 @@ Item {
     readonly property real cornerRadius: (sourceItem && sourceItem.radius) || 0
     // qmllint enable missing-property
 
-    Repeater {
-        model: effect.level > 0 ? 2 : 0
-        Rectangle {
-            required property int index
-            readonly property real spread: index === 0 ? effect.level / 4 : 0
-
-            x: effect.fullWidth ? 0 : -spread
-            width: effect.width + (effect.fullWidth ? 0 : 2 * spread)
-            y: Math.ceil(effect.level / (index === 0 ? 2 : 4)) - spread
-            height: effect.height + 2 * spread
-            radius: effect.cornerRadius + spread
-            color: index === 0 ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(0, 0, 0, 0.12)
-        }
+    // The layer hides its source to show the texture instead; this effect shows no texture.
+    function showSourceItself() {
+        if (source)
+            source.hideSource = false
     }
+    onSourceChanged: showSourceItself()
+    Component.onCompleted: showSourceItself()
 
-    ShaderEffectSource {
-        anchors.fill: parent
-        sourceItem: effect.sourceItem
+    Rectangle {
+        readonly property real spread: effect.level / 4
+
+        parent: effect.sourceItem
+        z: -1
+        visible: effect.level > 0 && parent !== null
+        x: effect.fullWidth ? 0 : -spread
+        width: (parent ? parent.width : 0) + (effect.fullWidth ? 0 : 2 * spread)
+        y: Math.ceil(effect.level / 2) - spread
+        height: (parent ? parent.height : 0) + 2 * spread
+        radius: effect.cornerRadius + spread
+        color: Qt.rgba(0, 0, 0, 0.08)
+    }
+    Rectangle {
+        parent: effect.sourceItem
+        z: -1
+        visible: effect.level > 0 && parent !== null
+        width: parent ? parent.width : 0
+        y: Math.ceil(effect.level / 4)
+        height: parent ? parent.height : 0
+        radius: effect.cornerRadius
+        color: Qt.rgba(0, 0, 0, 0.12)
     }
 }

@@ -13,11 +13,18 @@
 namespace {
 
 /// What a picture depends on; the item's width does not matter, only where it is placed.
-QString pictureKey(const QString &text, const QFont &font, QColor color, qreal dpr)
-{
-    return text + QLatin1Char('\n') + font.key() + QLatin1Char('\n') +
-           QString::number(color.rgba(), 16) + QLatin1Char('\n') + QString::number(dpr);
-}
+struct PictureKey {
+    QString text;
+    QString fontKey;
+    QRgb color;
+    qreal dpr;
+
+    friend bool operator==(const PictureKey &a, const PictureKey &b) = default;
+    friend size_t qHash(const PictureKey &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.text, key.fontKey, key.color, key.dpr);
+    }
+};
 
 struct Picture {
     QImage image;
@@ -27,17 +34,18 @@ struct Picture {
 
 /// Enough for every digit and the colon of the big time in two colours at one size; a size no
 /// longer shown (after a resize) ages out. Cost in KiB.
-QCache<QString, Picture> &pictures()
+QCache<PictureKey, Picture> &pictures()
 {
-    static QCache<QString, Picture> cache(8 * 1024);
+    static QCache<PictureKey, Picture> cache(8 * 1024);
     return cache;
 }
 
-/// The advance of `text` in `font`: asked every second for the same few characters.
-qreal advanceOf(const QString &text, const QFont &font)
+/// The advance of `text` in `font` (whose key is `fontKey`): asked every second for the same
+/// few characters.
+qreal advanceOf(const QString &text, const QFont &font, const QString &fontKey)
 {
     static QHash<QString, qreal> advances;
-    const QString key = text + QLatin1Char('\n') + font.key();
+    const QString key = text + QLatin1Char('\n') + fontKey;
     if (const auto found = advances.constFind(key); found != advances.cend()) {
         return *found;
     }
@@ -76,7 +84,17 @@ TimerGlyph::TimerGlyph(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
-    setImplicitHeight(QFontMetricsF(m_font).height());
+    takeFontMetrics();
+    setImplicitHeight(m_lineHeight);
+}
+
+void TimerGlyph::takeFontMetrics()
+{
+    // A font's key spells out every attribute: made once per font, not at every new second.
+    m_fontKey = m_font.key();
+    const QFontMetricsF metrics(m_font);
+    m_ascent = metrics.ascent();
+    m_lineHeight = metrics.height();
 }
 
 void TimerGlyph::setText(const QString &text)
@@ -85,8 +103,8 @@ void TimerGlyph::setText(const QString &text)
         return;
     }
     m_text = text;
-    setImplicitWidth(advanceOf(m_text, m_font));
-    polish();
+    setImplicitWidth(advanceOf(m_text, m_font, m_fontKey));
+    scheduleRefresh();
     Q_EMIT textChanged();
 }
 
@@ -96,7 +114,7 @@ void TimerGlyph::setColor(const QColor &color)
         return;
     }
     m_color = color;
-    polish();
+    scheduleRefresh();
     Q_EMIT colorChanged();
 }
 
@@ -106,8 +124,9 @@ void TimerGlyph::setFont(const QFont &font)
         return;
     }
     m_font = font;
-    setImplicitSize(advanceOf(m_text, m_font), QFontMetricsF(m_font).height());
-    polish();
+    takeFontMetrics();
+    setImplicitSize(advanceOf(m_text, m_font, m_fontKey), m_lineHeight);
+    scheduleRefresh();
     Q_EMIT fontChanged();
 }
 
@@ -120,7 +139,7 @@ void TimerGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        polish();
+        scheduleRefresh();
     }
 }
 
@@ -128,7 +147,7 @@ void TimerGlyph::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
-        polish();
+        scheduleRefresh();
     }
 }
 
@@ -138,7 +157,7 @@ void TimerGlyph::updatePolish()
     QRectF rect;
     if (!m_text.isEmpty() && window()) {
         const qreal dpr = window()->effectiveDevicePixelRatio();
-        const QString key = pictureKey(m_text, m_font, m_color, dpr);
+        const PictureKey key{m_text, m_fontKey, m_color.rgba(), dpr};
         if (const Picture *cached = pictures().object(key)) {
             image = cached->image;
             rect = cached->box;
@@ -151,16 +170,22 @@ void TimerGlyph::updatePolish()
                               qMax<qsizetype>(1, image.sizeInBytes() / 1024));
         }
         // Centred on its advance, the baseline at the ascent, as a text item lays out one line.
-        const QPointF pen((width() - advanceOf(m_text, m_font)) / 2,
-                          QFontMetricsF(m_font).ascent());
+        const QPointF pen((width() - advanceOf(m_text, m_font, m_fontKey)) / 2, m_ascent);
         rect.translate(pen);
     }
     if (image.cacheKey() != m_picture.cacheKey() || rect != m_pictureRect) {
         m_picture = image;
         m_pictureRect = rect;
         m_pictureChanged = true;
-        update();
     }
+}
+
+void TimerGlyph::scheduleRefresh()
+{
+    // The node is marked for this frame here, before its polish: an update asked for from
+    // updatePolish would cost the software render loop a second, empty frame.
+    polish();
+    update();
 }
 
 QSGNode *TimerGlyph::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)

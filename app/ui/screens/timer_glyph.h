@@ -44,9 +44,17 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    /// Works out the picture at the next polish and updates the node in the same frame.
+    void scheduleRefresh();
+    /// Keeps what every new second would otherwise ask the font for again.
+    void takeFontMetrics();
+
     QString m_text;
     QColor m_color = Qt::black;
     QFont m_font;
+    QString m_fontKey;
+    qreal m_ascent = 0;
+    qreal m_lineHeight = 0;
     // The picture to show and where, in item coordinates; made on the GUI thread (polish),
     // turned into a texture on the render thread only when it changed.
     QImage m_picture;

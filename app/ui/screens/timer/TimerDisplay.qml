@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+// After the controls: ProgressBar is the timer's own flat bar, not the style's.
+import Quorvanta
 
 // The timer view: phase and round, the big time with the brand mark, the progress bar and the
 // controls. Portrait stacks everything; landscape puts the labels left of the digits (3 : 7).
