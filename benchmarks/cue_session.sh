@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs a two-presenter session in the real program as a person would, and measures every cue and
-# what the sound server spends while no cue is due.
+# Runs a session in the real program as a person would, and measures every cue and what the sound
+# server spends while no cue is due.
 #
-#   benchmarks/cue_session.sh [--busy] PROGRAM [PROGRAM ...]
+#   benchmarks/cue_session.sh [--busy] [--presenters N] PROGRAM [PROGRAM ...]
 #
 # PROGRAM is a built quorvanta (build/test/host/quorvanta, say); given several (an older build
 # beside a newer one), they run one after the other on the same sound server and display, so the
 # figures are side by side. For each: a private PulseAudio daemon's null sink "speakers" is the
 # default output, Xvfb the display; the program starts in English with the cues on the default
-# device and one configuration of two 40-second appeals; xdotool opens it and starts it; parec
+# device and one configuration of N (default 2) 40-second appeals, five cues each; xdotool opens
+# it and starts it; parec
 # records the speakers' monitor. With --busy, one busy loop per core runs at normal priority the
 # whole time. Prints the sound server's CPU over 20 s of the first appeal in which no cue is due
 # (against a window just before with no program, the monitor recorded in both) and how many
@@ -16,11 +17,16 @@
 set -euo pipefail
 
 busy=false
-if [ "${1:-}" = --busy ]; then
-    busy=true
-    shift
-fi
-[ $# -ge 1 ] || { echo "usage: $0 [--busy] PROGRAM [PROGRAM ...]" >&2; exit 2; }
+presenters=2
+while [ $# -gt 0 ]; do
+    case $1 in
+    --busy) busy=true; shift ;;
+    --presenters) presenters=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+[ $# -ge 1 ] && [ "$presenters" -ge 1 ] 2>/dev/null ||
+    { echo "usage: $0 [--busy] [--presenters N] PROGRAM [PROGRAM ...]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 sounds=$here/../resources/assets/sounds
 
@@ -65,11 +71,11 @@ for program in "$@"; do
     echo "== $program${busy:+ }$($busy && echo '(every core busy)')"
     export HOME=$work/home-$RANDOM
     mkdir -p "$HOME/.config/quorvanta"
-    cat >"$HOME/.config/quorvanta/quorvanta.ini" <<'INI'
+    cat >"$HOME/.config/quorvanta/quorvanta.ini" <<INI
 [General]
 language_code=en
 windows_cue_output_mode=default
-configs_json="[{\"id\":\"cues\",\"name\":\"Cues\",\"tableSize\":2,\"appealTimeSec\":40,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
+configs_json="[{\"id\":\"cues\",\"name\":\"Cues\",\"tableSize\":$presenters,\"appealTimeSec\":40,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
 INI
     # The recording costs the server work too: the window with no program has it as well.
     record /dev/null
@@ -99,11 +105,11 @@ INI
     echo "sound server, no cue due: $idle % of a core with no program, $used % during the" \
         "session (extra $(awk -v a="$used" -v b="$idle" 'BEGIN { printf "%.3f", a - b }') %);" \
         "at most $streams stream(s) of the program open"
-    sleep $((80 - 5 - window_s + 3))
+    sleep $((40 * presenters - 5 - window_s + 3))
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     kill "$parec_pid" 2>/dev/null || true
     wait "$parec_pid" 2>/dev/null || true
-    python3 "$here/cue_session.py" "$recording" "$sounds" 2 || status=1
+    python3 "$here/cue_session.py" "$recording" "$sounds" "$presenters" || status=1
 done
 exit $status
