@@ -124,6 +124,43 @@ private Q_SLOTS:
         QCOMPARE(frames.size(), 1);
     }
 
+    // On a backdrop, the next second's picture leaves nothing of the last one, also where the
+    // item sits between pixels: what is shown is what a window that never showed anything else
+    // shows.
+    void backdropPicturesLeaveNoTrace()
+    {
+        const QPointF between(50.4, 40.6);
+        m_glyph->setBackdrop(Qt::white);
+        m_glyph->setPosition(between);
+        m_glyph->setText(QStringLiteral("8"));
+        QTRY_VERIFY(!inkBox(m_window->grabWindow()).isEmpty());
+        m_glyph->setText(QStringLiteral("7"));
+        const QImage shown = m_window->grabWindow();
+
+        QQuickWindow fresh;
+        fresh.resize(m_window->size());
+        fresh.setColor(Qt::white);
+        auto *glyph = new TimerGlyph(fresh.contentItem());
+        glyph->setFont(m_glyph->font());
+        glyph->setColor(Qt::black);
+        glyph->setBackdrop(Qt::white);
+        glyph->setPosition(between);
+        glyph->setWidth(m_glyph->width());
+        glyph->setText(QStringLiteral("7"));
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QImage reference = fresh.grabWindow();
+
+        QCOMPARE(shown.size(), reference.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                differing += shown.pixel(x, y) != reference.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QCOMPARE(differing, 0);
+    }
+
 private:
     std::unique_ptr<QQuickWindow> m_window;
     TimerGlyph *m_glyph = nullptr;

@@ -140,6 +140,7 @@ Page {
     Component {
         id: standbyView
         StandbyDisplay {
+            backdrop: body.color
             phaseText: screen.phaseText
             roundText: screen.roundText
             timeText: screen.timeText
@@ -151,6 +152,7 @@ Page {
     Component {
         id: runningView
         RunningDisplay {
+            backdrop: body.color
             phaseText: screen.phaseText
             roundText: screen.roundText
             timeText: screen.timeText

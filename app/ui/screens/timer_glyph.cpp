@@ -17,18 +17,21 @@ struct PictureKey {
     QString text;
     QString fontKey;
     QRgb color;
+    /// Opaque, or 0 for none.
+    QRgb backdrop;
     qreal dpr;
 
     friend bool operator==(const PictureKey &a, const PictureKey &b) = default;
     friend size_t qHash(const PictureKey &key, size_t seed = 0)
     {
-        return qHashMulti(seed, key.text, key.fontKey, key.color, key.dpr);
+        return qHashMulti(seed, key.text, key.fontKey, key.color, key.backdrop, key.dpr);
     }
 };
 
 struct Picture {
     QImage image;
-    /// The ink's box relative to the pen position at the baseline, in device-independent pixels.
+    /// Where it goes relative to the middle of the item at the baseline, in device-independent
+    /// pixels.
     QRectF box;
 };
 
@@ -58,23 +61,46 @@ qreal advanceOf(const QString &text, const QFont &font, const QString &fontKey)
     return advance;
 }
 
-Picture drawPicture(const QString &text, const QFont &font, QColor color, qreal dpr)
+/// The ink of `text`, relative to the middle of its advance at the baseline.
+QRectF centredInk(const QString &text, const QFontMetricsF &metrics)
+{
+    return metrics.tightBoundingRect(text).translated(-metrics.horizontalAdvance(text) / 2, 0);
+}
+
+/// The box a picture of `text` fills, relative to the middle of the item at the baseline. Every
+/// digit shares one (the union of all ten), so a new second's picture covers the last one's
+/// exactly: drawn on a backdrop, it leaves nothing of it at its edges.
+QRectF sharedBox(const QString &text, const QFontMetricsF &metrics)
+{
+    QRectF box = centredInk(text, metrics);
+    if (text.size() == 1 && text.front().isDigit()) {
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            box |= centredInk(QString(QLatin1Char(digit)), metrics);
+        }
+    }
+    // A margin for antialiasing and for ink the tight box rounds away.
+    return box.adjusted(-2, -2, 2, 2);
+}
+
+Picture drawPicture(const QString &text, const QFont &font, QColor color, QRgb backdrop, qreal dpr)
 {
     const QFontMetricsF metrics(font);
-    // A margin for antialiasing and for ink the tight box rounds away.
-    const QRectF box = metrics.tightBoundingRect(text).adjusted(-2, -2, 2, 2);
+    const QRectF box = sharedBox(text, metrics);
     Picture picture;
     picture.box = box;
-    picture.image =
-        QImage(qMax(1, int(std::ceil(box.width() * dpr))),
-               qMax(1, int(std::ceil(box.height() * dpr))), QImage::Format_ARGB32_Premultiplied);
+    picture.image = QImage(qMax(1, int(std::ceil(box.width() * dpr))),
+                           qMax(1, int(std::ceil(box.height() * dpr))),
+                           backdrop ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     picture.image.setDevicePixelRatio(dpr);
-    picture.image.fill(Qt::transparent);
+    picture.image.fill(backdrop ? QColor::fromRgb(backdrop) : QColor(Qt::transparent));
     QPainter painter(&picture.image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
+    // Grey antialiasing on an opaque picture too: it is scaled and moved like any image.
+    QFont drawn = font;
+    drawn.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
+    painter.setFont(drawn);
     painter.setPen(color);
-    painter.drawText(-box.topLeft(), text);
+    painter.drawText(QPointF(-metrics.horizontalAdvance(text) / 2, 0) - box.topLeft(), text);
     return picture;
 }
 
@@ -118,6 +144,16 @@ void TimerGlyph::setColor(const QColor &color)
     Q_EMIT colorChanged();
 }
 
+void TimerGlyph::setBackdrop(const QColor &backdrop)
+{
+    if (backdrop == m_backdrop) {
+        return;
+    }
+    m_backdrop = backdrop;
+    scheduleRefresh();
+    Q_EMIT backdropChanged();
+}
+
 void TimerGlyph::setFont(const QFont &font)
 {
     if (font == m_font) {
@@ -157,12 +193,13 @@ void TimerGlyph::updatePolish()
     QRectF rect;
     if (!m_text.isEmpty() && window()) {
         const qreal dpr = window()->effectiveDevicePixelRatio();
-        const PictureKey key{m_text, m_fontKey, m_color.rgba(), dpr};
+        const QRgb backdrop = m_backdrop.alpha() == 255 ? m_backdrop.rgba() : 0;
+        const PictureKey key{m_text, m_fontKey, m_color.rgba(), backdrop, dpr};
         if (const Picture *cached = pictures().object(key)) {
             image = cached->image;
             rect = cached->box;
         } else {
-            const Picture drawn = drawPicture(m_text, m_font, m_color, dpr);
+            const Picture drawn = drawPicture(m_text, m_font, m_color, backdrop, dpr);
             image = drawn.image;
             rect = drawn.box;
             // The cache shares the pixels; a picture larger than the whole cache is not kept.
@@ -170,8 +207,7 @@ void TimerGlyph::updatePolish()
                               qMax<qsizetype>(1, image.sizeInBytes() / 1024));
         }
         // Centred on its advance, the baseline at the ascent, as a text item lays out one line.
-        const QPointF pen((width() - advanceOf(m_text, m_font, m_fontKey)) / 2, m_ascent);
-        rect.translate(pen);
+        rect.translate(width() / 2, m_ascent);
     }
     if (image.cacheKey() != m_picture.cacheKey() || rect != m_pictureRect) {
         m_picture = image;

@@ -18,6 +18,10 @@ class TimerGlyph : public QQuickItem
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    /// The colour the character stands on, when it is one opaque colour: the picture is then
+    /// drawn on it and hides what lies beneath, so a new second paints only the picture.
+    /// Transparent (the default) draws the character alone.
+    Q_PROPERTY(QColor backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
 
 public:
     explicit TimerGlyph(QQuickItem *parent = nullptr);
@@ -28,6 +32,8 @@ public:
     void setColor(const QColor &color);
     QFont font() const { return m_font; }
     void setFont(const QFont &font);
+    QColor backdrop() const { return m_backdrop; }
+    void setBackdrop(const QColor &backdrop);
 
     /// Glyph pictures drawn so far and still kept, for tests and benchmarks.
     static int cachedPictures();
@@ -36,6 +42,7 @@ Q_SIGNALS:
     void textChanged();
     void colorChanged();
     void fontChanged();
+    void backdropChanged();
 
 protected:
     void updatePolish() override;
@@ -51,6 +58,7 @@ private:
 
     QString m_text;
     QColor m_color = Qt::black;
+    QColor m_backdrop = Qt::transparent;
     QFont m_font;
     QString m_fontKey;
     qreal m_ascent = 0;

@@ -10,6 +10,9 @@ Item {
 
     property string text
     property color color
+    // The one opaque colour behind the digits, if there is one: each is then drawn on it (see
+    // TimerGlyph.backdrop).
+    property color backdrop: "transparent"
     readonly property real fontSize: Math.min(Math.max(width / 3.3, 48), 0.9 * height)
     readonly property real effectiveFontSize: Math.max(1, Math.min(fontSize,
         width / Math.max(1, root.referenceWidth(text)) * 100))
@@ -54,6 +57,7 @@ Item {
                        * root.effectiveFontSize / 100
                 text: glyph
                 color: root.color
+                backdrop: root.backdrop
                 font.pixelSize: root.effectiveFontSize
                 font.bold: true
             }

@@ -14,6 +14,8 @@ Item {
     property string timeText
     property real progress
     property color secondaryColor
+    // The opaque colour the display stands on, when there is one (see BigTimeText.backdrop).
+    property color backdrop: "transparent"
     property Component controls
 
     readonly property bool landscape: width > height
@@ -91,6 +93,7 @@ Item {
             height: display.landscape ? upper.height : upper.height - labels.height
             text: display.timeText
             color: display.Material.foreground
+            backdrop: display.backdrop
         }
 
         BrandMark {
