@@ -206,8 +206,11 @@ void TimerGlyph::updatePolish()
             pictures().insert(key, new Picture(drawn),
                               qMax<qsizetype>(1, image.sizeInBytes() / 1024));
         }
-        // Centred on its advance, the baseline at the ascent, as a text item lays out one line.
+        // Centred on its advance, the baseline at the ascent, as a text item lays out one line;
+        // at whole pixels and the picture's own size, so it is copied, not resampled.
         rect.translate(width() / 2, m_ascent);
+        rect = QRectF(QPointF(std::round(rect.x() * dpr), std::round(rect.y() * dpr)) / dpr,
+                      QSizeF(image.size()) / dpr);
     }
     if (image.cacheKey() != m_picture.cacheKey() || rect != m_pictureRect) {
         m_picture = image;
@@ -234,7 +237,7 @@ QSGNode *TimerGlyph::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     if (!node) {
         node = window()->createImageNode();
         node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
+        node->setFiltering(QSGTexture::Nearest);
         m_pictureChanged = true;
     }
     if (m_pictureChanged) {
