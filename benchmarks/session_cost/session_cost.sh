@@ -38,12 +38,23 @@ tree() {
     echo "$pid"
     for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do tree "$child"; done
 }
-# Time on a CPU in ns, all threads of the given processes.
-cpu_ns() {
-    local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done |
-        awk '{ sum += $1 } END { printf "%.0f", sum }'
+# Time on a CPU in ns of every thread of the given processes: "<tid> <ns>" lines.
+task_ns() {
+    local pid task
+    for pid in "$@"; do
+        for task in /proc/"$pid"/task/*; do
+            echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)"
+        done
+    done | sort -k1,1
 }
+# The time two task_ns snapshots (files) differ by, in ns. A thread that ends in between (an idle
+# thread pool's workers expire after 30 s) counts 0, not minus its whole life; one that starts in
+# between counts all of its time.
+window_ns() {
+    join -a 2 -e 0 -o 1.2,2.2 "$1" "$2" | awk '{ sum += $2 - $1 } END { printf "%.0f", sum }'
+}
+# Time on a CPU in ns, all threads of the given processes alive now.
+cpu_ns() { task_ns "$@" | awk '{ sum += $2 } END { printf "%.0f", sum }'; }
 # Per thread: "<ns> <name>".
 thread_ns() {
     local task
@@ -69,10 +80,13 @@ measure() {
     local label=$1 root=$2 procs a b sa sb xa xb
     mapfile -t procs < <(tree "$root")
     thread_ns "$root" | sort -k2 >"$work/threads-before"
-    a=$(cpu_ns "${procs[@]}"); sa=$(cpu_ns "$server"); xa=$(cpu_ns "$xserver")
+    task_ns "${procs[@]}" >"$work/tasks-before"
+    sa=$(cpu_ns "$server"); xa=$(cpu_ns "$xserver")
     sleep "$seconds"
     mapfile -t procs < <(tree "$root")
-    b=$(cpu_ns "${procs[@]}"); sb=$(cpu_ns "$server"); xb=$(cpu_ns "$xserver")
+    task_ns "${procs[@]}" >"$work/tasks-after"
+    sb=$(cpu_ns "$server"); xb=$(cpu_ns "$xserver")
+    a=0 b=$(window_ns "$work/tasks-before" "$work/tasks-after")
     thread_ns "$root" | sort -k2 >"$work/threads-after"
     local cpu server_extra display_extra pss
     cpu=$(percent "$a" "$b")
