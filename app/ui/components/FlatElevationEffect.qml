@@ -3,9 +3,8 @@ import QtQuick
 // Stands in for the Material style's elevation effect under the software scene graph, which
 // cannot run that effect's shaders and would leave the whole background (the fill of buttons,
 // menus, dialogs and popups) undrawn. The source item is drawn where it stands, not through its
-// layer's texture: this scene graph draws every layer of a window again whenever anything in the
-// window changes, so a running timer would repaint each raised button every second, in a frame
-// of its own. Under it lies a plain shadow of two offset shapes instead of a blurred one: the
+// layer's texture: this scene graph grabbed such layers again at every frame of the window, so
+// a running timer repainted each raised button once a second. Under it lies a plain shadow of two offset shapes instead of a blurred one: the
 // shapes are children of the source stacked beneath it, so they are drawn before its fill. Same
 // properties as the style's effect.
 Item {
