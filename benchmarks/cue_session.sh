@@ -9,9 +9,8 @@
 # figures are side by side. For each: a private PulseAudio daemon's null sink "speakers" is the
 # default output, Xvfb the display; the program starts in English with the cues on the default
 # device and one configuration of N (default 2) 40-second appeals, five cues each; xdotool opens
-# it and starts it; parec
-# records the speakers' monitor. With --busy, one busy loop per core runs at normal priority the
-# whole time. Prints the sound server's CPU over 20 s of the first appeal in which no cue is due
+# it and starts it; parec records the speakers' monitor. With --busy, one busy loop per core runs
+# at normal priority the whole time. Prints the sound server's CPU over 20 s of the first appeal in which no cue is due
 # (against a window just before with no program, the monitor recorded in both) and how many
 # streams the program had open then, then each cue against its file (cue_session.py).
 set -euo pipefail

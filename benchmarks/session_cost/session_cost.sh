@@ -38,30 +38,26 @@ tree() {
     echo "$pid"
     for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do tree "$child"; done
 }
-# Time on a CPU in ns of every thread of the given processes: "<tid> <ns>" lines.
+# Every thread of the given processes: "<tid> <ns on a CPU> <name>" lines, sorted by tid (a
+# name's spaces become underscores).
 task_ns() {
     local pid task
     for pid in "$@"; do
         for task in /proc/"$pid"/task/*; do
-            echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)"
+            echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)" \
+                "$(tr ' ' _ <"$task/comm" 2>/dev/null)"
         done
     done | sort -k1,1
 }
-# The time two task_ns snapshots (files) differ by, in ns. A thread that ends in between (an idle
-# thread pool's workers expire after 30 s) counts 0, not minus its whole life; one that starts in
-# between counts all of its time.
+# Per thread, the time two task_ns snapshots (files) differ by: "<ns> <name>" lines. A thread that
+# ends in between (an idle thread pool's workers expire after 30 s) counts 0, not minus its whole
+# life; one that starts in between counts all of its time.
 window_ns() {
-    join -a 2 -e 0 -o 1.2,2.2 "$1" "$2" | awk '{ sum += $2 - $1 } END { printf "%.0f", sum }'
+    join -a 2 -e 0 -o 1.2,2.2,2.3 "$1" "$2" | awk '{ print $2 - $1, $3 }'
 }
+sum_ns() { awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 # Time on a CPU in ns, all threads of the given processes alive now.
-cpu_ns() { task_ns "$@" | awk '{ sum += $2 } END { printf "%.0f", sum }'; }
-# Per thread: "<ns> <name>".
-thread_ns() {
-    local task
-    for task in /proc/"$1"/task/*; do
-        echo "$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0) $(cat "$task/comm" 2>/dev/null)"
-    done
-}
+cpu_ns() { task_ns "$@" | awk '{ print $2 }' | sum_ns; }
 pss_kb() {
     local pid
     for pid in "$@"; do awk '/^Pss:/ { print $2 }' /proc/"$pid"/smaps_rollup 2>/dev/null || true; done |
@@ -77,27 +73,24 @@ xserver_idle=$(percent "$x0" "$(cpu_ns "$xserver")")
 results=$work/results
 # measure LABEL PID: CPU and PSS of PID's tree over the window, and the server's extra work.
 measure() {
-    local label=$1 root=$2 procs a b sa sb xa xb
+    local label=$1 root=$2 procs sa sb xa xb
     mapfile -t procs < <(tree "$root")
-    thread_ns "$root" | sort -k2 >"$work/threads-before"
     task_ns "${procs[@]}" >"$work/tasks-before"
     sa=$(cpu_ns "$server"); xa=$(cpu_ns "$xserver")
     sleep "$seconds"
     mapfile -t procs < <(tree "$root")
     task_ns "${procs[@]}" >"$work/tasks-after"
     sb=$(cpu_ns "$server"); xb=$(cpu_ns "$xserver")
-    a=0 b=$(window_ns "$work/tasks-before" "$work/tasks-after")
-    thread_ns "$root" | sort -k2 >"$work/threads-after"
+    window_ns "$work/tasks-before" "$work/tasks-after" >"$work/window"
     local cpu server_extra display_extra pss
-    cpu=$(percent "$a" "$b")
+    cpu=$(percent 0 "$(sum_ns <"$work/window")")
     server_extra=$(awk -v x="$(percent "$sa" "$sb")" -v i="$server_idle" 'BEGIN { printf "%.2f", x - i }')
     display_extra=$(awk -v x="$(percent "$xa" "$xb")" -v i="$xserver_idle" 'BEGIN { printf "%.2f", x - i }')
     pss=$(( $(pss_kb "${procs[@]}") / 1024 ))
     echo "$label|$cpu|$server_extra|$display_extra|$pss|${#procs[@]}" >>"$results"
     # The busiest threads, by name (threads of one name summed).
-    join -j2 -o 1.1,2.1,0 <(awk '{ a[$2] += $1 } END { for (n in a) print a[n], n }' "$work/threads-before" | sort -k2) \
-        <(awk '{ a[$2] += $1 } END { for (n in a) print a[n], n }' "$work/threads-after" | sort -k2) |
-        awk -v s="$seconds" '{ d = ($2 - $1) / (s * 1e7); if (d >= 0.01) printf "    %-18s %.2f %%\n", $3, d }' |
+    awk -v s="$seconds" '{ a[$2] += $1 } END { for (n in a) { d = a[n] / (s * 1e7);
+        if (d >= 0.01) printf "    %-18s %.2f %%\n", n, d } }' "$work/window" |
         sort -k2 -rn -t' ' >"$work/threads-$label" || true
 }
 

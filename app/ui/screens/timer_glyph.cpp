@@ -35,8 +35,8 @@ struct Picture {
     QRectF box;
 };
 
-/// Enough for every digit and the colon of the big time in two colours at one size; a size no
-/// longer shown (after a resize) ages out. Cost in KiB.
+/// Enough for every digit and the colon of the big time on its three backgrounds (the surface,
+/// green and amber) at one size; a size or colour no longer shown ages out. Cost in KiB.
 QCache<PictureKey, Picture> &pictures()
 {
     static QCache<PictureKey, Picture> cache(8 * 1024);
@@ -95,7 +95,8 @@ Picture drawPicture(const QString &text, const QFont &font, QColor color, QRgb b
     picture.image.fill(backdrop ? QColor::fromRgb(backdrop) : QColor(Qt::transparent));
     QPainter painter(&picture.image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // Grey antialiasing on an opaque picture too: it is scaled and moved like any image.
+    // Grey antialiasing on an opaque picture too: subpixel antialiasing would fringe the strokes
+    // with colour.
     QFont drawn = font;
     drawn.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
     painter.setFont(drawn);
