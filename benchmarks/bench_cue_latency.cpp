@@ -23,8 +23,8 @@
 //     gaps inside a cue, and how far each cue's start strays from its planned instant.
 
 #include "baseline/continuous_cue_player.h"
-#include "logic/clock.h"
-#include "logic/timer_controller.h"
+#include "core/clock.h"
+#include "core/timer_controller.h"
 #include "pulse_daemon.h"
 #include "services/sound_manager.h"
 #include "support/memory_preferences_store.h"

@@ -2,8 +2,8 @@
 // eight-presenter session as the timer writes it (every phase, pause and cue). Goal: 200 ms.
 
 #include "data/repositories/preferences_store.h"
-#include "logic/timer_controller.h"
-#include "providers/provider_container.h"
+#include "core/timer_controller.h"
+#include "core/provider_container.h"
 #include "providers/providers.h"
 #include "reports/session_record.h"
 #include "reports/session_report_list_screen.h"

@@ -8,7 +8,7 @@
 #include "data/repositories/config_repository.h"
 #include "data/repositories/preferences_store.h"
 #include "main/quorvanta_main.h"
-#include "providers/provider_container.h"
+#include "core/provider_container.h"
 #include "providers/providers.h"
 #include "windows/update_check.h"
 

@@ -1,7 +1,7 @@
 // A two-hour session driven by ticks that arrive late and irregularly, as on a busy machine:
 // prints how far from its planned instant the session ends, and what one tick costs.
 
-#include "logic/timer_controller.h"
+#include "core/timer_controller.h"
 #include "support/fake_clock.h"
 
 #include <QCoreApplication>

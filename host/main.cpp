@@ -4,7 +4,7 @@
 #include "arguments.h"
 #include "data/repositories/preferences_store.h"
 #include "main/quorvanta_main.h"
-#include "providers/provider_container.h"
+#include "core/provider_container.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win.h"
 #include "scene_graph.h"

@@ -1,6 +1,6 @@
 #include "installed_data.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QDirIterator>

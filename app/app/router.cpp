@@ -1,6 +1,6 @@
 #include "router.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "compact/compact_timer.h"
 
 #include "data/repositories/preferences_store.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "services/session_remote.h"
 #include "ui/screens/timer_displays.h"

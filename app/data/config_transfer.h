@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/timer_config.h"
+#include "core/timer_config.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

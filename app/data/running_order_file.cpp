@@ -1,6 +1,6 @@
 #include "data/running_order_file.h"
 
-#include "data/models/timer_config.h"
+#include "core/timer_config.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include "locale_notifier.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "localizations.h"
 
 #include "l10n/locale_notifier.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "windows/virtual_camera.h"
 

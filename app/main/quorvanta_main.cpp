@@ -2,7 +2,7 @@
 
 #include "compact/compact_timer.h"
 #include "data/repositories/preferences_store.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "main/software_scene_graph.h"
 #include "providers/providers.h"
 #include "services/global_shortcuts.h"

@@ -1,6 +1,6 @@
 #include "main/software_scene_graph.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>

@@ -7,7 +7,7 @@
 #include "data/repositories/preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
-#include "logic/clock.h"
+#include "core/clock.h"
 #include "reports/session_record.h"
 #include "services/global_shortcuts.h"
 #include "services/recording_repository.h"

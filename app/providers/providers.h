@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/provider_container.h"
+#include "core/provider_container.h"
 
 #include <QStringList>
 

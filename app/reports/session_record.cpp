@@ -1,8 +1,8 @@
 #include "session_record.h"
 
-#include "logging.h"
-#include "logic/clock.h"
-#include "logic/timer_controller.h"
+#include "core/logging.h"
+#include "core/clock.h"
+#include "core/timer_controller.h"
 
 #include <QDir>
 #include <QJsonArray>

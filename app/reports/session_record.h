@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/models/timer_config.h"
-#include "data/models/timer_phase.h"
-#include "data/models/timer_state.h"
+#include "core/timer_config.h"
+#include "core/timer_phase.h"
+#include "core/timer_state.h"
 
 #include <QDateTime>
 #include <QFile>

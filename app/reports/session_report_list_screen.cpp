@@ -2,7 +2,7 @@
 
 #include "app/router.h"
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "reports/session_report.h"
 

@@ -1,8 +1,8 @@
 #include "services/control_api.h"
 
 #include "data/repositories/preferences_store.h"
-#include "logging.h"
-#include "logic/clock.h"
+#include "core/logging.h"
+#include "core/clock.h"
 #include "services/control_request.h"
 
 #include <QHttpServer>

@@ -1,6 +1,6 @@
 #include "cue_player.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include "services/cue_samples.h"
 #include "wav_cue.h"

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "services/session_remote.h"
 #include "services/shortcut_keys.h"

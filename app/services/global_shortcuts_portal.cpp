@@ -1,6 +1,6 @@
 #include "services/global_shortcuts_portal.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "services/shortcut_keys.h"
 
 #include <QDBusArgument>

@@ -1,6 +1,6 @@
 #include "services/global_shortcuts_windows.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "services/shortcut_keys.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "recording_foreground_service.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #ifdef QUORVANTA_HAVE_DBUS
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #include "recording_repository.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "services/session_index.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "recording_service.h"
 
-#include "logging.h"
-#include "logic/clock.h"
+#include "core/logging.h"
+#include "core/clock.h"
 #include "quorvanta_win/quorvanta_win.h"
 
 #include <QDateTime>

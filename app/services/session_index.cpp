@@ -1,6 +1,6 @@
 #include "session_index.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QFile>
 #include <QJsonArray>

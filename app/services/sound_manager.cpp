@@ -4,7 +4,7 @@
 
 #include "cue_player.h"
 #include "data/repositories/preferences_store.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "quorvanta_win/quorvanta_win.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/timer_state.h"
+#include "core/timer_state.h"
 
 #include "windows/cue_output.h"
 

@@ -1,6 +1,6 @@
 #include "cue_output.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 CueOutputMode CueOutputSettings::modeOf(const PreferencesStore &store)
 {

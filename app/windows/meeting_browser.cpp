@@ -1,7 +1,7 @@
 #include "meeting_browser.h"
 
 #include "app/installed_data.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "windows/meeting_guest_name.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "data/repositories/preferences_store.h"
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "windows/meeting_guest_name.h"
 #include "windows/meeting_session.h"

@@ -1,6 +1,6 @@
 #include "meeting_session.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QPointer>
 

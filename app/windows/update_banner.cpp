@@ -1,7 +1,7 @@
 #include "update_banner.h"
 
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "windows/update_check.h"
 

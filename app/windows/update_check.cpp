@@ -1,6 +1,6 @@
 #include "update_check.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "update_settings.h"
 
 #include <QJsonDocument>

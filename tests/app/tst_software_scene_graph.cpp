@@ -1,6 +1,6 @@
 #include "main/quorvanta_main.h"
 #include "main/software_scene_graph.h"
-#include "providers/provider_container.h"
+#include "core/provider_container.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
 #include "windows/update_check.h"

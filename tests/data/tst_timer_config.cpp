@@ -1,4 +1,4 @@
-#include "data/models/timer_config.h"
+#include "core/timer_config.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,5 +1,5 @@
 #include "main/quorvanta_main.h"
-#include "providers/provider_container.h"
+#include "core/provider_container.h"
 #include "support/memory_preferences_store.h"
 #include "window_frame.h"
 

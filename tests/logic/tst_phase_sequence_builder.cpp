@@ -1,4 +1,4 @@
-#include "logic/phase_sequence_builder.h"
+#include "core/phase_sequence_builder.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "logic/timer_controller.h"
+#include "core/timer_controller.h"
 #include "support/fake_clock.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "app/quorvanta_app.h"
 #include "data/repositories/config_repository.h"
 #include "data/repositories/language_repository.h"
-#include "logic/clock.h"
+#include "core/clock.h"
 #include "providers/providers.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"

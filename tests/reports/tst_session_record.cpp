@@ -1,4 +1,4 @@
-#include "logic/timer_controller.h"
+#include "core/timer_controller.h"
 #include "reports/session_record.h"
 #include "reports/session_report_list_screen.h"
 #include "support/timer_screen_services.h"

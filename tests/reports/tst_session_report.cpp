@@ -1,6 +1,6 @@
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_ja.h"
-#include "logic/phase_sequence_builder.h"
+#include "core/phase_sequence_builder.h"
 #include "reports/session_report.h"
 
 #include <QGuiApplication>

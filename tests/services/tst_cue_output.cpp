@@ -3,8 +3,8 @@
 // private PulseAudio daemon's two null sinks actually receive from the real plug-in.
 
 #include "fake_plugin.h"
-#include "logic/clock.h"
-#include "logic/timer_controller.h"
+#include "core/clock.h"
+#include "core/timer_controller.h"
 #include "pulse_daemon.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"

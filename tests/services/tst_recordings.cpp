@@ -6,7 +6,7 @@
 // Run with the argument "recordUntilKilled" the program is the helper of the crash case: it
 // records one set and waits to be killed.
 
-#include "logic/clock.h"
+#include "core/clock.h"
 #include "providers/providers.h"
 #include "pulse_daemon.h"
 #include "quorvanta_win/channel_host.h"

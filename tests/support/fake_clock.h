@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/clock.h"
+#include "core/clock.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "data/repositories/config_repository.h"
 #include "l10n/locale_notifier.h"
-#include "logic/clock.h"
+#include "core/clock.h"
 #include "providers/providers.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win.h"

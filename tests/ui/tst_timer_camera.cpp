@@ -3,7 +3,7 @@
 
 #include "data/repositories/config_repository.h"
 #include "fake_plugin.h"
-#include "logic/timer_controller.h"
+#include "core/timer_controller.h"
 #include "providers/providers.h"
 #include "quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win.h"

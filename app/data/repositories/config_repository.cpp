@@ -1,6 +1,6 @@
 #include "config_repository.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "preferences_store.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QFile>

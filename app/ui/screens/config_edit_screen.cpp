@@ -5,7 +5,7 @@
 #include "data/repositories/config_repository.h"
 #include "data/running_order_file.h"
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/timer_config.h"
+#include "core/timer_config.h"
 #include "ui/screens/presenter_list_model.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "app/router.h"
 #include "data/repositories/config_repository.h"
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "services/recording_service.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/config_transfer.h"
-#include "data/models/timer_config.h"
+#include "core/timer_config.h"
 
 #include <QAbstractListModel>
 #include <QObject>

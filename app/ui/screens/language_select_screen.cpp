@@ -2,7 +2,7 @@
 
 #include "app/router.h"
 #include "l10n/locale_notifier.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "presenter_list_model.h"
 
-#include "data/models/timer_config.h"
+#include "core/timer_config.h"
 #include "quorvanta_win/text_units.h"
 
 #include <QRegularExpression>

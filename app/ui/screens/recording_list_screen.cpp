@@ -1,7 +1,7 @@
 #include "recording_list_screen.h"
 
 #include "l10n/localizations.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "providers/providers.h"
 #include "services/recording_service.h"
 #include "services/share_sheet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/timer_config.h"
-#include "data/models/timer_phase.h"
+#include "core/timer_config.h"
+#include "core/timer_phase.h"
 
 #include <QList>
 #include <QPair>

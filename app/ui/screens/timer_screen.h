@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/timer_config.h"
-#include "data/models/timer_state.h"
+#include "core/timer_config.h"
+#include "core/timer_state.h"
 
 #include <QColor>
 #include <QObject>

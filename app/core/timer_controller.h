@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/models/timer_config.h"
-#include "data/models/timer_phase.h"
-#include "data/models/timer_state.h"
-#include "logic/phase_sequence_builder.h"
+#include "core/timer_config.h"
+#include "core/timer_phase.h"
+#include "core/timer_state.h"
+#include "core/phase_sequence_builder.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "timer_controller.h"
 
 #include "logging.h"
-#include "logic/clock.h"
-#include "logic/phase_sequence_builder.h"
+#include "core/clock.h"
+#include "core/phase_sequence_builder.h"
 
 #include <algorithm>
 #include <cstdlib>
