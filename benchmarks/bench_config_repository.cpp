@@ -1,7 +1,7 @@
 // Loading 1,000 stored configurations from the real INI-backed store.
 
-#include "data/repositories/config_repository.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 //   bench_control_api                      the round trip (Google Benchmark)
 //   bench_control_api --idle-cpu SECONDS   the idle CPU, printed in milliseconds
 
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "providers/providers.h"
 #include "services/control_api.h"
 #include "support/timer_screen_services.h"

@@ -1,7 +1,7 @@
 // Opening the "Session reports" list over 500 stored records, each the record of a whole
 // eight-presenter session as the timer writes it (every phase, pause and cue). Goal: 200 ms.
 
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "core/timer_controller.h"
 #include "core/provider_container.h"
 #include "providers/providers.h"

@@ -5,8 +5,8 @@
 //   bench_startup <preferences file> --seed N   writes N configurations into the file, then exits
 //   bench_startup <preferences file>            one measured start (scripts/benchmarks.sh)
 
-#include "data/repositories/config_repository.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "core/provider_container.h"
 #include "providers/providers.h"

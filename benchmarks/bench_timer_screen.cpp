@@ -8,7 +8,7 @@
 // memory at the end and its peak.
 
 #include "app/router.h"
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"

@@ -2,7 +2,7 @@
 
 #include "application_icon.h"
 #include "arguments.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "core/provider_container.h"
 #include "quorvanta_win/channel_host.h"

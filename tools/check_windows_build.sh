@@ -123,7 +123,7 @@ sources+=("${share_sources[@]}")
 # include paths and definitions of the Linux test build's compile database. Without that
 # build (README's test command) this part is skipped.
 database="$root/build/test/compile_commands.json"
-qt_sources=(app/data/repositories/preferences_store.cpp app/l10n/app_localizations_en.cpp
+qt_sources=(app/storage/preferences_store.cpp app/l10n/app_localizations_en.cpp
     app/l10n/app_localizations_ja.cpp app/services/recording_foreground_service.cpp
     app/services/recording_service.cpp app/ui/screens/recording_list_screen.cpp
     app/services/share_sheet.cpp

@@ -1,6 +1,6 @@
 #include "quorvanta_app.h"
 
-#include "data/repositories/language_repository.h"
+#include "storage/language_repository.h"
 #include "providers/providers.h"
 
 QuorvantaApp::QuorvantaApp(ProviderContainer &container, QObject *parent)

@@ -1,6 +1,6 @@
 #include "compact/compact_timer.h"
 
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "providers/providers.h"
 #include "services/session_remote.h"

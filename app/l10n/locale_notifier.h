@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/repositories/language_repository.h"
+#include "storage/language_repository.h"
 
 #include <QObject>
 

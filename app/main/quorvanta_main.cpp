@@ -1,7 +1,7 @@
 #include "quorvanta_main.h"
 
 #include "compact/compact_timer.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "main/software_scene_graph.h"
 #include "providers/providers.h"

@@ -2,9 +2,9 @@
 
 #include "app/quorvanta_app.h"
 #include "app/router.h"
-#include "data/repositories/config_repository.h"
-#include "data/repositories/language_repository.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/config_repository.h"
+#include "storage/language_repository.h"
+#include "storage/preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "core/clock.h"

@@ -1,6 +1,6 @@
 #include "services/control_api.h"
 
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "core/clock.h"
 #include "services/control_request.h"

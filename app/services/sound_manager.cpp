@@ -3,7 +3,7 @@
 #include "app/installed_data.h"
 
 #include "cue_player.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "quorvanta_win/quorvanta_win.h"
 

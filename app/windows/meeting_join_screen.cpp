@@ -1,6 +1,6 @@
 #include "meeting_join_screen.h"
 
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"

@@ -1,6 +1,6 @@
 #include "app/router.h"
-#include "data/repositories/config_repository.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
 #include "l10n/localizations.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"

@@ -1,4 +1,4 @@
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>

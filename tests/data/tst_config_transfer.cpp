@@ -1,5 +1,5 @@
 #include "data/config_transfer.h"
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "data/running_order_file.h"
 #include "support/memory_preferences_store.h"
 

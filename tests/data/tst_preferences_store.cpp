@@ -1,5 +1,5 @@
-#include "data/repositories/config_repository.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

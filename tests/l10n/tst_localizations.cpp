@@ -1,4 +1,4 @@
-#include "data/repositories/language_repository.h"
+#include "storage/language_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
 #include "support/memory_preferences_store.h"

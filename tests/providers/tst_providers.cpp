@@ -1,6 +1,6 @@
 #include "app/quorvanta_app.h"
-#include "data/repositories/config_repository.h"
-#include "data/repositories/language_repository.h"
+#include "storage/config_repository.h"
+#include "storage/language_repository.h"
 #include "core/clock.h"
 #include "providers/providers.h"
 #include "support/fake_clock.h"

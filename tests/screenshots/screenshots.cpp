@@ -7,8 +7,8 @@
 
 #include "app/router.h"
 #include "compact/compact_timer.h"
-#include "data/repositories/config_repository.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "services/recording_repository.h"

@@ -2,7 +2,7 @@
 // library would not send (foreign Host, duplicated headers, oversized bodies), Qt's network
 // access manager for many clients at once, and the event stream during a session on a fake clock.
 
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 #include "providers/providers.h"
 #include "services/control_api.h"
 #include "services/control_request.h"

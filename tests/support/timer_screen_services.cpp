@@ -1,6 +1,6 @@
 #include "timer_screen_services.h"
 
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "providers/providers.h"
 
 #include <QCoro/QCoroTask>

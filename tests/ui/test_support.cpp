@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "l10n/locale_notifier.h"
 #include "core/clock.h"
 #include "providers/providers.h"

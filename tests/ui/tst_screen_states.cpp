@@ -1,5 +1,5 @@
 #include "app/router.h"
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_ja.h"
 #include "l10n/locale_notifier.h"

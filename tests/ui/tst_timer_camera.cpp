@@ -1,7 +1,7 @@
 // What the meeting sees of a session: the timer screen's pushes to the virtual camera, read as the
 // updateState calls that reach a fake plug-in, for every state of a session and for leaving it.
 
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "fake_plugin.h"
 #include "core/timer_controller.h"
 #include "providers/providers.h"

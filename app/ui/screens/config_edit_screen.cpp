@@ -2,7 +2,7 @@
 
 #include "app/router.h"
 #include "data/config_transfer.h"
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "data/running_order_file.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"

@@ -1,7 +1,7 @@
 #include "timer_screen.h"
 
 #include "app/router.h"
-#include "data/repositories/config_repository.h"
+#include "storage/config_repository.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "core/timer_controller.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/timer_config.h"
-#include "data/repositories/preferences_store.h"
+#include "storage/preferences_store.h"
 
 #include <QList>
 
