@@ -5,8 +5,8 @@
 #include "storage/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "core/provider_container.h"
-#include "quorvanta_win/channel_host.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 #include "scene_graph.h"
 #include "window_frame.h"
 #ifdef QUORVANTA_HAVE_NATIVE_PLUGIN

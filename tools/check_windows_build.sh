@@ -95,7 +95,7 @@ fi
 
 # The share sheet's Qt-free Windows Runtime code, compiled strictly and linked into a program
 # that calls it, so that its declarations and the libraries it needs are checked.
-share_sources=(app/services/share_sheet_windows.cpp app/services/winrt_iid.cpp)
+share_sources=(app/platform/share_sheet_windows.cpp app/platform/winrt_iid.cpp)
 share_objects=()
 for source in "${share_sources[@]}"; do
     object="$work/$(basename "${source%.cpp}").o"
@@ -126,7 +126,7 @@ database="$root/build/test/compile_commands.json"
 qt_sources=(app/storage/preferences_store.cpp app/l10n/app_localizations_en.cpp
     app/l10n/app_localizations_ja.cpp app/services/recording_foreground_service.cpp
     app/services/recording_service.cpp app/ui/screens/recording_list_screen.cpp
-    app/services/share_sheet.cpp
+    app/platform/share_sheet.cpp
     app/windows/meeting_browser.cpp host/main.cpp app/services/global_shortcuts.cpp
     app/main/quorvanta_main.cpp
     # Windows-only files take the flags of a neighbour that the Linux build compiles.

@@ -1,6 +1,6 @@
 #include "timer_config.h"
 
-#include "quorvanta_win/text_units.h"
+#include "platform/quorvanta_win/text_units.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "services/show_in_folder.h"
+#include "platform/show_in_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "core/logging.h"
 #include "core/clock.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "sound_manager.h"
 
-#include "app/installed_data.h"
+#include "platform/installed_data.h"
 
 #include "cue_player.h"
 #include "storage/preferences_store.h"
 #include "core/logging.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/preferences_store.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 
 #include <QList>
 #include <QString>

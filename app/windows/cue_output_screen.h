@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 #include "windows/cue_output.h"
 
 #include <QAbstractListModel>

@@ -1,6 +1,6 @@
 #include "meeting_browser.h"
 
-#include "app/installed_data.h"
+#include "platform/installed_data.h"
 #include "core/logging.h"
 #include "windows/meeting_guest_name.h"
 

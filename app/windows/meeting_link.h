@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quorvanta_win/outcome.h"
+#include "platform/quorvanta_win/outcome.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "virtual_camera.h"
 
-#include "quorvanta_win/quorvanta_win.h"
-#include "quorvanta_win/text_units.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/text_units.h"
 
 #include <QLoggingCategory>
 

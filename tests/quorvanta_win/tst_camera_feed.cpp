@@ -5,8 +5,8 @@
 
 #include "camera_picture.h"
 #include "camera_test_support.h"
-#include "quorvanta_win/channel_host.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 #include "support/timer_screen_services.h"
 #include "ui/screens/timer_screen.h"

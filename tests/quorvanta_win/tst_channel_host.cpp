@@ -2,7 +2,7 @@
 // teardown order, with a fake plug-in registered through the registrar C API.
 
 #include "fake_plugin.h"
-#include "quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/channel_host.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>

@@ -3,8 +3,8 @@
 // plug-in for the replies the real one never sends.
 
 #include "fake_plugin.h"
-#include "quorvanta_win/channel_host.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 
 #ifdef QUORVANTA_PULSE_DAEMON

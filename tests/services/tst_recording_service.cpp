@@ -4,8 +4,8 @@
 // starts, as the real recorder would.
 
 #include "fake_plugin.h"
-#include "quorvanta_win/channel_host.h"
-#include "quorvanta_win/quorvanta_win.h"
+#include "platform/quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 #include "services/recording_service.h"
 #include "support/fake_clock.h"
 

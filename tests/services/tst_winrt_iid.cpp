@@ -1,7 +1,7 @@
 // The IIDs of parameterised Windows Runtime types, derived from their type signatures, against
 // the values Microsoft's SDK publishes for the same instances; the share sheet uses exactly these.
 
-#include "services/winrt_iid.h"
+#include "platform/winrt_iid.h"
 
 #include <QTest>
 

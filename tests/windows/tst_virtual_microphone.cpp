@@ -11,7 +11,7 @@
 #include "core/timer_controller.h"
 #include "providers/providers.h"
 #include "pulse_daemon.h"
-#include "quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 #include "services/sound_manager.h"
 #include "support/memory_preferences_store.h"

@@ -1,7 +1,7 @@
 #include "presenter_list_model.h"
 
 #include "core/timer_config.h"
-#include "quorvanta_win/text_units.h"
+#include "platform/quorvanta_win/text_units.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "core/logging.h"
 #include "providers/providers.h"
 #include "services/recording_service.h"
-#include "services/share_sheet.h"
+#include "platform/share_sheet.h"
 
 #include <QAudioOutput>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "timer_displays.h"
 
 #include "l10n/app_localizations.h"
-#include "quorvanta_win/text_units.h"
+#include "platform/quorvanta_win/text_units.h"
 
 #include <QColor>
 

@@ -19,12 +19,12 @@ flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
        -fno-omit-frame-pointer -I"$root/app")
 sources=("$here/config_import_fuzz.cpp" "$root/app/data/config_transfer.cpp"
          "$root/app/data/running_order_file.cpp" "$root/app/core/timer_config.cpp"
-         "$root/app/quorvanta_win/text_units.cpp")
+         "$root/app/platform/quorvanta_win/text_units.cpp")
 
 rebuild=0
 [ -x "$out/config_import_fuzz" ] || rebuild=1
 for s in "${sources[@]}" "$root"/app/data/*.h "$root"/app/data/*.inc \
-    "$root/app/core/timer_config.h" "$root/app/quorvanta_win/text_units.h"; do
+    "$root/app/core/timer_config.h" "$root/app/platform/quorvanta_win/text_units.h"; do
     [ "$s" -nt "$out/config_import_fuzz" ] && rebuild=1
 done
 if ((rebuild)); then

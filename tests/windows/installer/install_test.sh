@@ -355,7 +355,7 @@ sleep 1
 # Windows registers them) that plays the sheet's part and writes down what it was asked.
 step "sharing a recording through a stand-in share sheet"
 x86_64-w64-mingw32-g++ -std=c++20 -O2 -shared -static -I "$root/app/services" \
-    "$here/share_stand_in.cpp" "$root/app/services/winrt_iid.cpp" -lole32 \
+    "$here/share_stand_in.cpp" "$root/app/platform/winrt_iid.cpp" -lole32 \
     -o "$WINEPREFIX/drive_c/share_stand_in.dll" || fail "could not build the stand-in share sheet"
 for class in Windows.ApplicationModel.DataTransfer.DataTransferManager Windows.Storage.StorageFile; do
     key="HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\$class"

@@ -8,7 +8,7 @@
 // ShowShareUIForWindow has returned.
 //
 //   x86_64-w64-mingw32-g++ -std=c++20 -shared -static -I app/services share_stand_in.cpp
-//       app/services/winrt_iid.cpp -lole32 -o share_stand_in.dll
+//       app/platform/winrt_iid.cpp -lole32 -o share_stand_in.dll
 
 #include "winrt_share_abi.h"
 

@@ -1,6 +1,6 @@
 #include "quorvanta_win.h"
 
-#include "quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/channel_host.h"
 
 #include <QPointer>
 
