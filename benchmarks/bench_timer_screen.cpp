@@ -7,7 +7,7 @@
 // Figures: average CPU of the process in % of one core over the run (user + system), resident
 // memory at the end and its peak.
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"

@@ -1,7 +1,7 @@
 #include "providers.h"
 
 #include "app/quorvanta_app.h"
-#include "app/router.h"
+#include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "storage/language_repository.h"
 #include "storage/preferences_store.h"

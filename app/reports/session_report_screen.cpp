@@ -1,6 +1,6 @@
 #include "session_report_screen.h"
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"

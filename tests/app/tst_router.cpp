@@ -1,4 +1,4 @@
-#include "app/router.h"
+#include "navigation/router.h"
 #include "providers/providers.h"
 
 #include <QQmlExtensionPlugin>

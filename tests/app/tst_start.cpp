@@ -1,4 +1,4 @@
-#include "app/router.h"
+#include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "storage/preferences_store.h"
 #include "l10n/localizations.h"

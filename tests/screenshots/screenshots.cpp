@@ -5,7 +5,7 @@
 // The theme is read by the Material style when it starts, so every theme is a separate run
 // (scripts/screenshots.sh runs all of them).
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "compact/compact_timer.h"
 #include "storage/config_repository.h"
 #include "storage/preferences_store.h"

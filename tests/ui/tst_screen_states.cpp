@@ -1,4 +1,4 @@
-#include "app/router.h"
+#include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_ja.h"

@@ -1,6 +1,6 @@
 #include "https_test_server.h"
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"

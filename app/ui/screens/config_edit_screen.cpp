@@ -1,6 +1,6 @@
 #include "config_edit_screen.h"
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "data/config_transfer.h"
 #include "storage/config_repository.h"
 #include "data/running_order_file.h"

@@ -1,6 +1,6 @@
 #include "language_select_screen.h"
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "l10n/locale_notifier.h"
 #include "core/logging.h"
 #include "providers/providers.h"

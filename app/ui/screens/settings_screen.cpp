@@ -1,6 +1,6 @@
 #include "settings_screen.h"
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "l10n/localizations.h"
 #include "providers/providers.h"
 #include "ui/screens/remote_control_screen.h"

@@ -1,6 +1,6 @@
 #include "timer_screen.h"
 
-#include "app/router.h"
+#include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
