@@ -1,8 +1,8 @@
 // What reading a user's file costs: a 1000-name running order from CSV (UTF-8 and Shift_JIS),
 // and planning the import of an exported file of 1000 configurations.
 
-#include "data/config_transfer.h"
-#include "data/running_order_file.h"
+#include "features/configs/config_transfer.h"
+#include "features/configs/running_order_file.h"
 
 #include <benchmark/benchmark.h>
 

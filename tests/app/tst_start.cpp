@@ -5,8 +5,8 @@
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
-#include "ui/screens/config_edit_screen.h"
-#include "ui/screens/config_list_screen.h"
+#include "features/configs/config_edit_screen.h"
+#include "features/configs/config_list_screen.h"
 #include "ui/screens/language_select_screen.h"
 #include "windows/update_check.h"
 

@@ -1,6 +1,6 @@
-#include "data/config_transfer.h"
+#include "features/configs/config_transfer.h"
 #include "storage/config_repository.h"
-#include "data/running_order_file.h"
+#include "features/configs/running_order_file.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>

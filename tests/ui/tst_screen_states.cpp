@@ -6,8 +6,8 @@
 #include "l10n/localizations.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
-#include "ui/screens/config_edit_screen.h"
-#include "ui/screens/config_list_screen.h"
+#include "features/configs/config_edit_screen.h"
+#include "features/configs/config_list_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes app/data/cp932_table.inc: the two-byte characters of Windows code page 932 (Shift_JIS
+"""Writes app/features/configs/cp932_table.inc: the two-byte characters of Windows code page 932 (Shift_JIS
 as Japanese Windows and its spreadsheets write it) as UTF-16 code units, from Python's own codec.
 
-    python3 tools/text/make_cp932_table.py > app/data/cp932_table.inc
+    python3 tools/text/make_cp932_table.py > app/features/configs/cp932_table.inc
 
 Row r holds lead byte 0x81 + r for r < 31 and 0xE0 + (r - 31) after; column c is the trail byte
 0x40 + c (0x40-0xFC). 0 marks a pair that is not a character. Every two-byte character of the

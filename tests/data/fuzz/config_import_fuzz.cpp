@@ -1,8 +1,8 @@
 // Fuzzes what reads files the user picks: the configuration import and the running order reader.
 // The first byte chooses the reader; the rest is the file.
 
-#include "data/config_transfer.h"
-#include "data/running_order_file.h"
+#include "features/configs/config_transfer.h"
+#include "features/configs/running_order_file.h"
 
 #include <cstddef>
 #include <cstdint>

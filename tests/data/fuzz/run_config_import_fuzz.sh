@@ -17,8 +17,8 @@ mkdir -p "$out/corpus"
 qt=($(pkg-config --cflags --libs Qt6Core))
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
        -fno-omit-frame-pointer -I"$root/app")
-sources=("$here/config_import_fuzz.cpp" "$root/app/data/config_transfer.cpp"
-         "$root/app/data/running_order_file.cpp" "$root/app/core/timer_config.cpp"
+sources=("$here/config_import_fuzz.cpp" "$root/app/features/configs/config_transfer.cpp"
+         "$root/app/features/configs/running_order_file.cpp" "$root/app/core/timer_config.cpp"
          "$root/app/platform/quorvanta_win/text_units.cpp")
 
 rebuild=0

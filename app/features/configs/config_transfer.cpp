@@ -1,4 +1,4 @@
-#include "data/config_transfer.h"
+#include "features/configs/config_transfer.h"
 
 #include <QFile>
 #include <QJsonArray>

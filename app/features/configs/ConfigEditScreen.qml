@@ -129,7 +129,7 @@ Page {
                     IconButton {
                         objectName: "moveUpButton"
                         enabled: row.index > 0
-                        iconSource: "../icons/chevron.svg"
+                        iconSource: "../../ui/icons/chevron.svg"
                         rotation: -90
                         tip: Localizations.current.movePresenterUp
                         onClicked: screen.presenters.move(row.index, row.index - 1)
@@ -137,14 +137,14 @@ Page {
                     IconButton {
                         objectName: "moveDownButton"
                         enabled: row.index < screen.presenters.count - 1
-                        iconSource: "../icons/chevron.svg"
+                        iconSource: "../../ui/icons/chevron.svg"
                         rotation: 90
                         tip: Localizations.current.movePresenterDown
                         onClicked: screen.presenters.move(row.index, row.index + 1)
                     }
                     IconButton {
                         objectName: "removePresenterButton"
-                        iconSource: "../icons/delete.svg"
+                        iconSource: "../../ui/icons/delete.svg"
                         tip: Localizations.current.removePresenter
                         onClicked: screen.presenters.remove(row.index)
                     }
@@ -183,7 +183,7 @@ Page {
                 Button {
                     objectName: "addPresenterButton"
                     text: Localizations.current.addPresenter
-                    icon.source: "../icons/plus.svg"
+                    icon.source: "icons/plus.svg"
                     flat: true
                     onClicked: screen.addPresenter()
                 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/timer_config.h"
-#include "ui/screens/presenter_list_model.h"
+#include "features/configs/presenter_list_model.h"
 
 #include <QObject>
 #include <QQmlEngine>

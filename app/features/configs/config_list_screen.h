@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/config_transfer.h"
+#include "features/configs/config_transfer.h"
 #include "core/timer_config.h"
 
 #include <QAbstractListModel>

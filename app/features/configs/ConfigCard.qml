@@ -50,19 +50,19 @@ ItemDelegate {
             }
             IconButton {
                 objectName: "exportButton"
-                iconSource: "../icons/export.svg"
+                iconSource: "icons/export.svg"
                 tip: Localizations.current.exportConfigTooltip
                 onClicked: card.exportRequested()
             }
             IconButton {
                 objectName: "deleteButton"
-                iconSource: "../icons/delete.svg"
+                iconSource: "../../ui/icons/delete.svg"
                 tip: Localizations.current.deleteTooltip
                 onClicked: card.deleteRequested()
             }
             IconButton {
                 objectName: "editButton"
-                iconSource: "../icons/edit.svg"
+                iconSource: "icons/edit.svg"
                 tip: Localizations.current.editTooltip
                 onClicked: card.editRequested()
             }

@@ -23,13 +23,13 @@ Page {
 
         IconButton {
             objectName: "meetingButton"
-            iconSource: "../icons/videocam.svg"
+            iconSource: "../../ui/icons/videocam.svg"
             tip: Localizations.current.joinMeeting
             onClicked: screen.openMeeting()
         }
         IconButton {
             objectName: "settingsButton"
-            iconSource: "../icons/gear.svg"
+            iconSource: "icons/gear.svg"
             tip: Localizations.current.settingsTitle
             onClicked: screen.openSettings()
         }
@@ -37,7 +37,7 @@ Page {
             id: moreButton
 
             objectName: "moreButton"
-            iconSource: "../icons/more.svg"
+            iconSource: "icons/more.svg"
             tip: Localizations.current.moreActions
             onClicked: moreMenu.open()
 
@@ -122,7 +122,7 @@ Page {
         width: 56
         height: 56
         highlighted: true
-        icon.source: "../icons/plus.svg"
+        icon.source: "icons/plus.svg"
         display: AbstractButton.IconOnly
         ToolTip.text: Localizations.current.newConfigTooltip
         ToolTip.visible: hovered

@@ -1,4 +1,4 @@
-#include "data/running_order_file.h"
+#include "features/configs/running_order_file.h"
 
 #include "core/timer_config.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int cp932Rows = 60;
 constexpr int cp932Trails = 0xFD - 0x40;
 constexpr std::array<char16_t, cp932Rows *cp932Trails> cp932Table = {
-#include "data/cp932_table.inc"
+#include "features/configs/cp932_table.inc"
 };
 
 // The table row of a lead byte, or -1 when it does not start a two-byte character.

@@ -1,9 +1,9 @@
 #include "config_edit_screen.h"
 
 #include "navigation/router.h"
-#include "data/config_transfer.h"
+#include "features/configs/config_transfer.h"
 #include "storage/config_repository.h"
-#include "data/running_order_file.h"
+#include "features/configs/running_order_file.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
