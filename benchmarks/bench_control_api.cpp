@@ -9,7 +9,7 @@
 #include "providers/providers.h"
 #include "services/control_api.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>

@@ -12,7 +12,7 @@
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 #include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>

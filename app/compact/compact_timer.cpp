@@ -3,8 +3,8 @@
 #include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "services/session_remote.h"
-#include "ui/screens/timer_displays.h"
+#include "features/timer/session_remote.h"
+#include "features/timer/timer_displays.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/provider_container.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QColor>
 #include <QList>

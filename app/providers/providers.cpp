@@ -12,7 +12,7 @@
 #include "services/global_shortcuts.h"
 #include "services/recording_repository.h"
 #include "services/recording_service.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "services/control_api.h"
 #endif

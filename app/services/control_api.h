@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 
 #include <QByteArray>
 #include <QList>

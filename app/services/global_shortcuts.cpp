@@ -4,7 +4,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #include "services/shortcut_keys.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "compact/compact_timer.h"
 #include "providers/providers.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>

@@ -9,7 +9,7 @@
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 #include "windows/virtual_camera.h"
 
 #include <QCoro/QCoroTask>

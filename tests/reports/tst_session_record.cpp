@@ -2,7 +2,7 @@
 #include "reports/session_record.h"
 #include "reports/session_report_list_screen.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QDir>
 #include <QFile>

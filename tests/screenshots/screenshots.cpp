@@ -13,7 +13,7 @@
 #include "providers/providers.h"
 #include "services/recording_repository.h"
 #include "support/memory_preferences_store.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 #include "windows/update_check.h"
 
 #include <QCoro/QCoroTask>

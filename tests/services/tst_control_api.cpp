@@ -6,10 +6,10 @@
 #include "providers/providers.h"
 #include "services/control_api.h"
 #include "services/control_request.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #include "support/timer_screen_services.h"
 #include "ui/screens/remote_control_screen.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 #include "l10n/app_localizations.h"
 #include "providers/providers.h"
 #include "services/global_shortcuts.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
 #include "ui/screens/global_shortcuts_screen.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlExtensionPlugin>

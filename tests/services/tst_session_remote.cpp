@@ -1,7 +1,7 @@
 #include "providers/providers.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>

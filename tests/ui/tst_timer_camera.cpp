@@ -10,7 +10,7 @@
 #include "services/sound_manager.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 #include "windows/virtual_camera.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "services/sound_manager.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 #include <QMap>
 #include <QQmlExtensionPlugin>

@@ -8,7 +8,7 @@
 #include "providers/providers.h"
 #include "reports/session_record.h"
 #include "services/recording_service.h"
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 #include "services/sound_manager.h"
 #include "timer_displays.h"
 #include "windows/virtual_camera.h"

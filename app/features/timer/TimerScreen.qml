@@ -28,7 +28,7 @@ Page {
             objectName: "compactTimerButton"
             visible: screen.view === TimerScreenState.Standby
                      || screen.view === TimerScreenState.Running
-            iconSource: "../icons/compact.svg"
+            iconSource: "icons/compact.svg"
             tip: Localizations.current.compactTimerOpen
             onClicked: CompactTimer.show()
         }

@@ -1,6 +1,6 @@
-#include "services/session_remote.h"
+#include "features/timer/session_remote.h"
 
-#include "ui/screens/timer_screen.h"
+#include "features/timer/timer_screen.h"
 
 SessionRemote::SessionRemote(QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "ui/screens/timer_glyph.h"
+#include "features/timer/timer_glyph.h"
 
 #include <QCache>
 #include <QFontMetricsF>
