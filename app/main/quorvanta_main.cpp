@@ -1,6 +1,6 @@
 #include "quorvanta_main.h"
 
-#include "compact/compact_timer.h"
+#include "features/compact/compact_timer.h"
 #include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "main/software_scene_graph.h"

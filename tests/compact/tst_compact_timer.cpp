@@ -1,4 +1,4 @@
-#include "compact/compact_timer.h"
+#include "features/compact/compact_timer.h"
 #include "providers/providers.h"
 #include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"

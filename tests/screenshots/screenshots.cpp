@@ -6,7 +6,7 @@
 // (scripts/screenshots.sh runs all of them).
 
 #include "navigation/router.h"
-#include "compact/compact_timer.h"
+#include "features/compact/compact_timer.h"
 #include "storage/config_repository.h"
 #include "storage/preferences_store.h"
 #include "main/quorvanta_main.h"

@@ -1,4 +1,4 @@
-#include "compact/compact_timer.h"
+#include "features/compact/compact_timer.h"
 
 #include "storage/preferences_store.h"
 #include "core/logging.h"
