@@ -26,7 +26,7 @@
 #include "core/clock.h"
 #include "core/timer_controller.h"
 #include "pulse_daemon.h"
-#include "services/sound_manager.h"
+#include "features/cues/sound_manager.h"
 #include "support/memory_preferences_store.h"
 #include "wav_cue.h"
 

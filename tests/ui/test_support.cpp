@@ -6,7 +6,7 @@
 #include "providers/providers.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
-#include "services/sound_manager.h"
+#include "features/cues/sound_manager.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 #include "windows/update_check.h"

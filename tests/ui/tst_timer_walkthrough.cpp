@@ -1,4 +1,4 @@
-#include "services/sound_manager.h"
+#include "features/cues/sound_manager.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
 

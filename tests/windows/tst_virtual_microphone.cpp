@@ -13,9 +13,9 @@
 #include "pulse_daemon.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "services/sound_manager.h"
+#include "features/cues/sound_manager.h"
 #include "support/memory_preferences_store.h"
-#include "windows/cue_output_screen.h"
+#include "features/cues/cue_output_screen.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "reports/session_record.h"
 #include "services/recording_service.h"
 #include "features/timer/session_remote.h"
-#include "services/sound_manager.h"
+#include "features/cues/sound_manager.h"
 #include "timer_displays.h"
 #include "windows/virtual_camera.h"
 

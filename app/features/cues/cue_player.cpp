@@ -2,7 +2,7 @@
 
 #include "core/logging.h"
 
-#include "services/cue_samples.h"
+#include "features/cues/cue_samples.h"
 #include "wav_cue.h"
 
 #include <QAudioSink>

@@ -4,7 +4,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "services/sound_manager.h"
+#include "features/cues/sound_manager.h"
 
 #include <QPointer>
 

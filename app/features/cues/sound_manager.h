@@ -2,7 +2,7 @@
 
 #include "core/timer_state.h"
 
-#include "windows/cue_output.h"
+#include "features/cues/cue_output.h"
 
 #include <QObject>
 #include <QString>

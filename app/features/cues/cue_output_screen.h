@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/quorvanta_win/quorvanta_win.h"
-#include "windows/cue_output.h"
+#include "features/cues/cue_output.h"
 
 #include <QAbstractListModel>
 #include <QList>
