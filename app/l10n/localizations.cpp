@@ -3,7 +3,7 @@
 #include "l10n/locale_notifier.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "windows/virtual_camera.h"
+#include "features/camera/virtual_camera.h"
 
 Localizations::Localizations(std::shared_ptr<LocaleNotifier> notifier,
                              QStringList systemUiLanguages, QObject *parent)

@@ -6,7 +6,7 @@
 #include "main/software_scene_graph.h"
 #include "providers/providers.h"
 #include "services/global_shortcuts.h"
-#include "windows/virtual_camera.h"
+#include "features/camera/virtual_camera.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "services/control_api.h"
 #endif

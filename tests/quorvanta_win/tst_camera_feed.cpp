@@ -10,7 +10,7 @@
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
-#include "windows/virtual_camera.h"
+#include "features/camera/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlExtensionPlugin>

@@ -5,7 +5,7 @@
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "windows/virtual_camera.h"
+#include "features/camera/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 #include <QLoggingCategory>

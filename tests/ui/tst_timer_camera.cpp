@@ -11,7 +11,7 @@
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
-#include "windows/virtual_camera.h"
+#include "features/camera/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlExtensionPlugin>

@@ -11,7 +11,7 @@
 #include "features/timer/session_remote.h"
 #include "features/cues/sound_manager.h"
 #include "timer_displays.h"
-#include "windows/virtual_camera.h"
+#include "features/camera/virtual_camera.h"
 
 #include <QPointer>
 #include <QTimer>
