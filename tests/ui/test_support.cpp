@@ -11,7 +11,7 @@
 #include "support/memory_preferences_store.h"
 #include "windows/update_check.h"
 
-#include "windows/meeting_session.h"
+#include "features/meeting/meeting_session.h"
 
 #include "services/recording_repository.h"
 #include "services/recording_service.h"

@@ -5,7 +5,7 @@
 
 #include "local_meeting_host.h"
 #include "pulse_daemon.h"
-#include "windows/meeting_browser.h"
+#include "features/meeting/meeting_browser.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -3,9 +3,9 @@
 // terminated. Also the run's meeting session, which owns the window.
 
 #include "support/memory_preferences_store.h"
-#include "windows/meeting_browser.h"
-#include "windows/meeting_guest_name.h"
-#include "windows/meeting_session.h"
+#include "features/meeting/meeting_browser.h"
+#include "features/meeting/meeting_guest_name.h"
+#include "features/meeting/meeting_session.h"
 
 #include <QDir>
 #include <QFile>

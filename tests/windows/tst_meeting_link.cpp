@@ -1,7 +1,7 @@
 // What the join screen makes of what a user types or pastes: the address the meeting window
 // opens, or why it was refused.
 
-#include "windows/meeting_link.h"
+#include "features/meeting/meeting_link.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // It must never crash, and whatever it accepts must be an http(s) address on a real host, with a
 // Meet code or a Zoom web-client address exactly where the rules put one.
 
-#include "windows/meeting_link.h"
+#include "features/meeting/meeting_link.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>

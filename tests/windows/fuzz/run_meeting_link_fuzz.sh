@@ -16,11 +16,11 @@ mkdir -p "$out/corpus"
 qt=($(pkg-config --cflags --libs Qt6Core))
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
        -fno-omit-frame-pointer -I"$root/app")
-sources=("$here/meeting_link_fuzz.cpp" "$root/app/windows/meeting_link.cpp")
+sources=("$here/meeting_link_fuzz.cpp" "$root/app/features/meeting/meeting_link.cpp")
 
 rebuild=0
 [ -x "$out/meeting_link_fuzz" ] || rebuild=1
-for s in "${sources[@]}" "$root/app/windows/meeting_link.h"; do
+for s in "${sources[@]}" "$root/app/features/meeting/meeting_link.h"; do
     [ "$s" -nt "$out/meeting_link_fuzz" ] && rebuild=1
 done
 if ((rebuild)); then

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/provider_container.h"
-#include "windows/meeting_browser.h"
+#include "features/meeting/meeting_browser.h"
 
 #include <QObject>
 

@@ -157,7 +157,7 @@ Page {
                     anchors.margins: 12
                     spacing: 12
                     IconImage {
-                        source: "../icons/error.svg"
+                        source: "icons/error.svg"
                         sourceSize: Qt.size(24, 24)
                         color: parent.parent.errorColor
                         Layout.alignment: Qt.AlignTop
@@ -182,7 +182,7 @@ Page {
                     anchors.fill: parent
                     spacing: 12
                     IconImage {
-                        source: "../icons/check.svg"
+                        source: "icons/check.svg"
                         sourceSize: Qt.size(28, 28)
                         color: Material.color(Material.Green)
                         Layout.alignment: Qt.AlignTop
@@ -213,7 +213,7 @@ Page {
                 objectName: "leaveButton"
                 visible: screen.joined
                 text: Localizations.current.meetingLeave
-                icon.source: "../icons/leave.svg"
+                icon.source: "icons/leave.svg"
                 onClicked: screen.leave()
                 Layout.fillWidth: true
             }
@@ -224,7 +224,7 @@ Page {
                 enabled: !screen.busy
                 highlighted: true
                 text: Localizations.current.meetingJoin
-                icon.source: "../icons/videocam.svg"
+                icon.source: "../../ui/icons/videocam.svg"
                 onClicked: page.join()
                 Layout.fillWidth: true
             }

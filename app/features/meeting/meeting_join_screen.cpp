@@ -4,8 +4,8 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "windows/meeting_guest_name.h"
-#include "windows/meeting_session.h"
+#include "features/meeting/meeting_guest_name.h"
+#include "features/meeting/meeting_session.h"
 
 #include <QPointer>
 

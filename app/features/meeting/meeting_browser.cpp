@@ -2,7 +2,7 @@
 
 #include "platform/installed_data.h"
 #include "core/logging.h"
-#include "windows/meeting_guest_name.h"
+#include "features/meeting/meeting_guest_name.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/meeting_browser.h"
-#include "windows/meeting_link.h"
+#include "features/meeting/meeting_browser.h"
+#include "features/meeting/meeting_link.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/quorvanta_win/outcome.h"
-#include "windows/meeting_link.h"
+#include "features/meeting/meeting_link.h"
 
 #include <QObject>
 #include <QProcess>
