@@ -124,8 +124,8 @@ sources+=("${share_sources[@]}")
 # build (README's test command) this part is skipped.
 database="$root/build/test/compile_commands.json"
 qt_sources=(app/storage/preferences_store.cpp app/l10n/app_localizations_en.cpp
-    app/l10n/app_localizations_ja.cpp app/services/recording_foreground_service.cpp
-    app/services/recording_service.cpp app/ui/screens/recording_list_screen.cpp
+    app/l10n/app_localizations_ja.cpp app/features/recordings/recording_foreground_service.cpp
+    app/features/recordings/recording_service.cpp app/features/recordings/recording_list_screen.cpp
     app/platform/share_sheet.cpp
     app/features/meeting/meeting_browser.cpp host/main.cpp app/services/global_shortcuts.cpp
     app/main/quorvanta_main.cpp

@@ -10,8 +10,8 @@
 #include "core/clock.h"
 #include "reports/session_record.h"
 #include "services/global_shortcuts.h"
-#include "services/recording_repository.h"
-#include "services/recording_service.h"
+#include "features/recordings/recording_repository.h"
+#include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "services/control_api.h"

@@ -11,7 +11,7 @@
 #include "storage/preferences_store.h"
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
-#include "services/recording_repository.h"
+#include "features/recordings/recording_repository.h"
 #include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
 #include "windows/update_check.h"

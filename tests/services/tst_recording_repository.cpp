@@ -1,6 +1,6 @@
 // The recordings store over small folder trees made on disk for each case.
 
-#include "services/recording_repository.h"
+#include "features/recordings/recording_repository.h"
 
 #include <QDir>
 #include <QFile>

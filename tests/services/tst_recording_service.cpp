@@ -6,7 +6,7 @@
 #include "fake_plugin.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
-#include "services/recording_service.h"
+#include "features/recordings/recording_service.h"
 #include "support/fake_clock.h"
 
 #include <QDateTime>

@@ -12,9 +12,9 @@
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "services/recording_repository.h"
-#include "services/recording_service.h"
-#include "ui/screens/recording_list_screen.h"
+#include "features/recordings/recording_repository.h"
+#include "features/recordings/recording_service.h"
+#include "features/recordings/recording_list_screen.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

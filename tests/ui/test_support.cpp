@@ -13,8 +13,8 @@
 
 #include "features/meeting/meeting_session.h"
 
-#include "services/recording_repository.h"
-#include "services/recording_service.h"
+#include "features/recordings/recording_repository.h"
+#include "features/recordings/recording_service.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // without one the folder itself is opened.
 
 #include "providers/providers.h"
-#include "services/recording_repository.h"
-#include "ui/screens/recording_list_screen.h"
+#include "features/recordings/recording_repository.h"
+#include "features/recordings/recording_list_screen.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -5,7 +5,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "services/recording_service.h"
+#include "features/recordings/recording_service.h"
 
 #include <QDir>
 #include <QFileInfo>

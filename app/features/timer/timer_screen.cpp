@@ -7,7 +7,7 @@
 #include "core/timer_controller.h"
 #include "providers/providers.h"
 #include "reports/session_record.h"
-#include "services/recording_service.h"
+#include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"
 #include "features/cues/sound_manager.h"
 #include "timer_displays.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/recording_foreground_service.h"
-#include "services/session_index.h"
+#include "features/recordings/recording_foreground_service.h"
+#include "features/recordings/session_index.h"
 
 #include <QElapsedTimer>
 #include <QObject>

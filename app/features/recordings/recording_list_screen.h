@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/recording_repository.h"
+#include "features/recordings/recording_repository.h"
 
 #include <QAbstractListModel>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "recording_repository.h"
 
 #include "core/logging.h"
-#include "services/session_index.h"
+#include "features/recordings/session_index.h"
 
 #include <QDir>
 #include <QFile>
