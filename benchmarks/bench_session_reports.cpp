@@ -5,8 +5,8 @@
 #include "core/timer_controller.h"
 #include "core/provider_container.h"
 #include "providers/providers.h"
-#include "reports/session_record.h"
-#include "reports/session_report_list_screen.h"
+#include "features/reports/session_record.h"
+#include "features/reports/session_report_list_screen.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 

@@ -8,7 +8,7 @@
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "core/clock.h"
-#include "reports/session_record.h"
+#include "features/reports/session_record.h"
 #include "services/global_shortcuts.h"
 #include "features/recordings/recording_repository.h"
 #include "features/recordings/recording_service.h"

@@ -1,6 +1,6 @@
 #include "core/timer_controller.h"
-#include "reports/session_record.h"
-#include "reports/session_report_list_screen.h"
+#include "features/reports/session_record.h"
+#include "features/reports/session_report_list_screen.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
 

@@ -6,7 +6,7 @@
 #include "core/logging.h"
 #include "core/timer_controller.h"
 #include "providers/providers.h"
-#include "reports/session_record.h"
+#include "features/reports/session_record.h"
 #include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"
 #include "features/cues/sound_manager.h"

@@ -4,7 +4,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "reports/session_report.h"
+#include "features/reports/session_report.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/session_record.h"
+#include "features/reports/session_record.h"
 
 #include <QColor>
 #include <QFont>

@@ -121,12 +121,12 @@ Page {
                 }
                 IconButton {
                     objectName: "deleteButton"
-                    iconSource: "../icons/delete.svg"
+                    iconSource: "../../ui/icons/delete.svg"
                     tip: Localizations.current.deleteTooltip
                     onClicked: deleteDialog.ask(entry.file, entry.title)
                 }
                 IconImage {
-                    source: "../icons/chevron.svg"
+                    source: "../../ui/icons/chevron.svg"
                     sourceSize: Qt.size(24, 24)
                     color: entry.Material.foreground
                     opacity: 0.7

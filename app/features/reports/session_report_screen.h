@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/session_report.h"
+#include "features/reports/session_report.h"
 
 #include <QAbstractListModel>
 #include <QObject>
