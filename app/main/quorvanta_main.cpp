@@ -5,7 +5,7 @@
 #include "core/logging.h"
 #include "main/software_scene_graph.h"
 #include "providers/providers.h"
-#include "services/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts.h"
 #include "features/camera/virtual_camera.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "services/control_api.h"

@@ -9,7 +9,7 @@
 #include "l10n/localizations.h"
 #include "core/clock.h"
 #include "features/reports/session_record.h"
-#include "services/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts.h"
 #include "features/recordings/recording_repository.h"
 #include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"

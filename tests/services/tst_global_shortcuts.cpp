@@ -1,10 +1,10 @@
 #include "l10n/app_localizations.h"
 #include "providers/providers.h"
-#include "services/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts.h"
 #include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/global_shortcuts_screen.h"
+#include "features/shortcuts/global_shortcuts_screen.h"
 #include "features/timer/timer_screen.h"
 
 #include <QAbstractItemModelTester>

@@ -4,13 +4,13 @@
 // back-end where there is no portal.
 
 #include "providers/providers.h"
-#include "services/global_shortcuts.h"
-#include "services/global_shortcuts_portal.h"
-#include "services/global_shortcuts_x11.h"
+#include "features/shortcuts/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts_portal.h"
+#include "features/shortcuts/global_shortcuts_x11.h"
 #include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/global_shortcuts_screen.h"
+#include "features/shortcuts/global_shortcuts_screen.h"
 #include "features/timer/timer_screen.h"
 
 #include <QDBusInterface>

@@ -2,8 +2,8 @@
 // another program (xmessage) holding the keyboard, and key presses sent with xdotool.
 
 #include "providers/providers.h"
-#include "services/global_shortcuts.h"
-#include "services/global_shortcuts_x11.h"
+#include "features/shortcuts/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts_x11.h"
 #include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"

@@ -1,7 +1,7 @@
-#include "services/global_shortcuts_windows.h"
+#include "features/shortcuts/global_shortcuts_windows.h"
 
 #include "core/logging.h"
-#include "services/shortcut_keys.h"
+#include "features/shortcuts/shortcut_keys.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
-#include "services/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
 #include "features/timer/session_remote.h"
-#include "services/shortcut_keys.h"
+#include "features/shortcuts/shortcut_keys.h"
 
 #include <QGuiApplication>
 
@@ -13,13 +13,13 @@
 #include <utility>
 
 #ifdef QUORVANTA_HAVE_XCB
-#include "services/global_shortcuts_x11.h"
+#include "features/shortcuts/global_shortcuts_x11.h"
 #endif
 #ifdef Q_OS_WIN
-#include "services/global_shortcuts_windows.h"
+#include "features/shortcuts/global_shortcuts_windows.h"
 #endif
 #ifdef QUORVANTA_HAVE_DBUS
-#include "services/global_shortcuts_portal.h"
+#include "features/shortcuts/global_shortcuts_portal.h"
 #endif
 
 UnavailableShortcutBackend::UnavailableShortcutBackend(ShortcutProblem problem, QObject *parent)

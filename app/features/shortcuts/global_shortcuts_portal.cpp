@@ -1,7 +1,7 @@
-#include "services/global_shortcuts_portal.h"
+#include "features/shortcuts/global_shortcuts_portal.h"
 
 #include "core/logging.h"
-#include "services/shortcut_keys.h"
+#include "features/shortcuts/shortcut_keys.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>

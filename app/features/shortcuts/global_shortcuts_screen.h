@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts.h"
 
 #include <QAbstractListModel>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "services/global_shortcuts_x11.h"
+#include "features/shortcuts/global_shortcuts_x11.h"
 
 #include "core/logging.h"
-#include "services/shortcut_keys.h"
+#include "features/shortcuts/shortcut_keys.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

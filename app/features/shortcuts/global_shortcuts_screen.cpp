@@ -2,7 +2,7 @@
 
 #include "l10n/localizations.h"
 #include "providers/providers.h"
-#include "services/shortcut_keys.h"
+#include "features/shortcuts/shortcut_keys.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "services/shortcut_keys.h"
+#include "features/shortcuts/shortcut_keys.h"
 
 namespace shortcut_keys {
 
