@@ -7,7 +7,7 @@
 
 #include "storage/preferences_store.h"
 #include "providers/providers.h"
-#include "services/control_api.h"
+#include "features/remote/control_api.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
 

@@ -8,7 +8,7 @@
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/camera/virtual_camera.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
-#include "services/control_api.h"
+#include "features/remote/control_api.h"
 #endif
 
 #include <QCoro/QCoroTask>

@@ -14,7 +14,7 @@
 #include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
-#include "services/control_api.h"
+#include "features/remote/control_api.h"
 #endif
 #include "windows/update_check.h"
 

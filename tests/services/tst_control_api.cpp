@@ -4,11 +4,11 @@
 
 #include "storage/preferences_store.h"
 #include "providers/providers.h"
-#include "services/control_api.h"
-#include "services/control_request.h"
+#include "features/remote/control_api.h"
+#include "features/remote/control_request.h"
 #include "features/timer/session_remote.h"
 #include "support/timer_screen_services.h"
-#include "ui/screens/remote_control_screen.h"
+#include "features/remote/remote_control_screen.h"
 #include "features/timer/timer_screen.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,7 @@
 #include "navigation/router.h"
 #include "l10n/localizations.h"
 #include "providers/providers.h"
-#include "ui/screens/remote_control_screen.h"
+#include "features/remote/remote_control_screen.h"
 
 SettingsScreen::SettingsScreen(QObject *parent)
     : QObject(parent)

@@ -3,7 +3,7 @@
 // exactly one loopback Host, no foreign Origin, the token, and a small body that is empty or a
 // JSON object.
 
-#include "services/control_request.h"
+#include "features/remote/control_request.h"
 
 #include <QJsonDocument>
 

@@ -16,11 +16,11 @@ mkdir -p "$out/corpus"
 qt=($(pkg-config --cflags --libs Qt6Core))
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
        -fno-omit-frame-pointer -I"$root/app")
-sources=("$here/control_request_fuzz.cpp" "$root/app/services/control_request.cpp")
+sources=("$here/control_request_fuzz.cpp" "$root/app/features/remote/control_request.cpp")
 
 rebuild=0
 [ -x "$out/control_request_fuzz" ] || rebuild=1
-for s in "${sources[@]}" "$root/app/services/control_request.h"; do
+for s in "${sources[@]}" "$root/app/features/remote/control_request.h"; do
     [ "$s" -nt "$out/control_request_fuzz" ] && rebuild=1
 done
 if ((rebuild)); then

@@ -3,7 +3,7 @@
 #include "l10n/localizations.h"
 #include "providers/providers.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
-#include "services/control_api.h"
+#include "features/remote/control_api.h"
 #endif
 
 #include <QClipboard>

@@ -1,9 +1,9 @@
-#include "services/control_api.h"
+#include "features/remote/control_api.h"
 
 #include "storage/preferences_store.h"
 #include "core/logging.h"
 #include "core/clock.h"
-#include "services/control_request.h"
+#include "features/remote/control_request.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>

@@ -1,4 +1,4 @@
-#include "services/control_request.h"
+#include "features/remote/control_request.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
