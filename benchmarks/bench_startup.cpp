@@ -10,7 +10,7 @@
 #include "main/quorvanta_main.h"
 #include "core/provider_container.h"
 #include "providers/providers.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>

@@ -16,7 +16,7 @@
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "features/remote/control_api.h"
 #endif
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 const Provider<PreferencesStore>
     sharedPreferencesProvider("sharedPreferencesProvider",

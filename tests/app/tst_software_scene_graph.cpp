@@ -3,7 +3,7 @@
 #include "core/provider_container.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>

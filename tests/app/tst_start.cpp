@@ -8,7 +8,7 @@
 #include "features/configs/config_edit_screen.h"
 #include "features/configs/config_list_screen.h"
 #include "ui/screens/language_select_screen.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>

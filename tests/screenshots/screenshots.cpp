@@ -14,7 +14,7 @@
 #include "features/recordings/recording_repository.h"
 #include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "features/cues/sound_manager.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include "features/meeting/meeting_session.h"
 

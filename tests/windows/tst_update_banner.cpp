@@ -4,8 +4,8 @@
 #include "main/quorvanta_main.h"
 #include "providers/providers.h"
 #include "support/memory_preferences_store.h"
-#include "windows/update_banner.h"
-#include "windows/update_check.h"
+#include "features/updates/update_banner.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>

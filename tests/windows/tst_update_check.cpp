@@ -1,5 +1,5 @@
 #include "https_test_server.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "providers/providers.h"
-#include "windows/update_check.h"
+#include "features/updates/update_check.h"
 
 #include <QDesktopServices>
 

@@ -32,7 +32,7 @@ Pane {
         spacing: 12
 
         IconImage {
-            source: "../icons/update.svg"
+            source: "icons/update.svg"
             color: banner.Material.foreground
             sourceSize: Qt.size(24, 24)
             Layout.alignment: Qt.AlignVCenter
@@ -74,7 +74,7 @@ Pane {
         }
         IconButton {
             objectName: "updateCloseButton"
-            iconSource: "../icons/close.svg"
+            iconSource: "../../ui/icons/close.svg"
             tip: Localizations.current.updateClose
             onClicked: bannerState.dismiss()
             Layout.alignment: Qt.AlignVCenter
