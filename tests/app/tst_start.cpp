@@ -7,7 +7,7 @@
 #include "support/memory_preferences_store.h"
 #include "features/configs/config_edit_screen.h"
 #include "features/configs/config_list_screen.h"
-#include "ui/screens/language_select_screen.h"
+#include "features/settings/language_select_screen.h"
 #include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
