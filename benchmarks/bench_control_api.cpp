@@ -6,7 +6,7 @@
 //   bench_control_api --idle-cpu SECONDS   the idle CPU, printed in milliseconds
 
 #include "storage/preferences_store.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/remote/control_api.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"

@@ -4,7 +4,7 @@
 #include "storage/preferences_store.h"
 #include "core/timer_controller.h"
 #include "core/provider_container.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/reports/session_record.h"
 #include "features/reports/session_report_list_screen.h"
 #include "support/fake_clock.h"

@@ -7,9 +7,9 @@
 
 #include "storage/config_repository.h"
 #include "storage/preferences_store.h"
-#include "main/quorvanta_main.h"
+#include "shell/quorvanta_main.h"
 #include "core/provider_container.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>

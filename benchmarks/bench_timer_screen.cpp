@@ -9,8 +9,8 @@
 
 #include "navigation/router.h"
 #include "storage/config_repository.h"
-#include "main/quorvanta_main.h"
-#include "providers/providers.h"
+#include "shell/quorvanta_main.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
 #include "features/updates/update_check.h"

@@ -3,7 +3,7 @@
 #include "application_icon.h"
 #include "arguments.h"
 #include "storage/preferences_store.h"
-#include "main/quorvanta_main.h"
+#include "shell/quorvanta_main.h"
 #include "core/provider_container.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"

@@ -128,7 +128,7 @@ qt_sources=(app/storage/preferences_store.cpp app/l10n/app_localizations_en.cpp
     app/features/recordings/recording_service.cpp app/features/recordings/recording_list_screen.cpp
     app/platform/share_sheet.cpp
     app/features/meeting/meeting_browser.cpp host/main.cpp app/features/shortcuts/global_shortcuts.cpp
-    app/main/quorvanta_main.cpp
+    app/shell/quorvanta_main.cpp
     # Windows-only files take the flags of a neighbour that the Linux build compiles.
     app/features/shortcuts/global_shortcuts_windows.cpp=app/features/shortcuts/global_shortcuts.cpp)
 if [ -f "$database" ]; then

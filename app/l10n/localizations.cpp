@@ -2,7 +2,7 @@
 
 #include "l10n/locale_notifier.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/camera/virtual_camera.h"
 
 Localizations::Localizations(std::shared_ptr<LocaleNotifier> notifier,

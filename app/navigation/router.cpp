@@ -1,7 +1,7 @@
 #include "router.h"
 
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 
 #include <QFile>
 

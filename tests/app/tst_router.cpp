@@ -1,5 +1,5 @@
 #include "navigation/router.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "main/quorvanta_main.h"
-#include "main/software_scene_graph.h"
+#include "shell/quorvanta_main.h"
+#include "shell/software_scene_graph.h"
 #include "core/provider_container.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "features/updates/update_check.h"
 

@@ -1,5 +1,5 @@
 #include "features/compact/compact_timer.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"

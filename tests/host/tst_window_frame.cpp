@@ -1,4 +1,4 @@
-#include "main/quorvanta_main.h"
+#include "shell/quorvanta_main.h"
 #include "core/provider_container.h"
 #include "support/memory_preferences_store.h"
 #include "window_frame.h"

@@ -3,7 +3,7 @@
 // access manager for many clients at once, and the event stream during a session on a fake clock.
 
 #include "storage/preferences_store.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/remote/control_api.h"
 #include "features/remote/control_request.h"
 #include "features/timer/session_remote.h"

@@ -1,5 +1,5 @@
 #include "l10n/app_localizations.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"

@@ -3,7 +3,7 @@
 // shortcut the desktop refuses, binding again after a change in the settings, and the choice of
 // back-end where there is no portal.
 
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/shortcuts/global_shortcuts_portal.h"
 #include "features/shortcuts/global_shortcuts_x11.h"

@@ -1,7 +1,7 @@
 // The global shortcuts as a user meets them on X11: a private X server with a window manager,
 // another program (xmessage) holding the keyboard, and key presses sent with xdotool.
 
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/shortcuts/global_shortcuts_x11.h"
 #include "features/timer/session_remote.h"

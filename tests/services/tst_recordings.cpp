@@ -7,7 +7,7 @@
 // records one set and waits to be killed.
 
 #include "core/clock.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "pulse_daemon.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"

@@ -1,4 +1,4 @@
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/timer/session_remote.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"

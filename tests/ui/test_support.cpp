@@ -3,7 +3,7 @@
 #include "storage/config_repository.h"
 #include "l10n/locale_notifier.h"
 #include "core/clock.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "features/cues/sound_manager.h"

@@ -4,7 +4,7 @@
 #include "l10n/app_localizations_ja.h"
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "features/configs/config_edit_screen.h"
 #include "features/configs/config_list_screen.h"

@@ -4,7 +4,7 @@
 #include "storage/config_repository.h"
 #include "fake_plugin.h"
 #include "core/timer_controller.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "features/cues/sound_manager.h"

@@ -1,8 +1,8 @@
 #include "https_test_server.h"
 
 #include "navigation/router.h"
-#include "main/quorvanta_main.h"
-#include "providers/providers.h"
+#include "shell/quorvanta_main.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "features/updates/update_banner.h"
 #include "features/updates/update_check.h"

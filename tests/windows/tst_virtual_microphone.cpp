@@ -9,7 +9,7 @@
 #include "local_meeting_host.h"
 #include "core/clock.h"
 #include "core/timer_controller.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "pulse_daemon.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"

@@ -2,7 +2,7 @@
 
 #include "storage/preferences_store.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/timer/session_remote.h"
 #include "features/timer/timer_displays.h"
 

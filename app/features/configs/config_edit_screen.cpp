@@ -6,7 +6,7 @@
 #include "features/configs/running_order_file.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 
 #include <QDir>
 #include <QPointer>

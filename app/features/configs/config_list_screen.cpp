@@ -4,7 +4,7 @@
 #include "storage/config_repository.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/recordings/recording_service.h"
 
 #include <QDir>

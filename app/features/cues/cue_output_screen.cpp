@@ -3,7 +3,7 @@
 #include "storage/preferences_store.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/cues/sound_manager.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/recordings/recording_service.h"
 #include "platform/share_sheet.h"
 

@@ -1,7 +1,7 @@
 #include "remote_control_screen.h"
 
 #include "l10n/localizations.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "features/remote/control_api.h"
 #endif

@@ -3,7 +3,7 @@
 #include "navigation/router.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/reports/session_report.h"
 
 #include <QDir>

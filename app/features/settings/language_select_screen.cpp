@@ -3,7 +3,7 @@
 #include "navigation/router.h"
 #include "l10n/locale_notifier.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 
 #include <QPointer>
 

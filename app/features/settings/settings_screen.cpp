@@ -2,7 +2,7 @@
 
 #include "navigation/router.h"
 #include "l10n/localizations.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/remote/remote_control_screen.h"
 
 SettingsScreen::SettingsScreen(QObject *parent)

@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/timer/session_remote.h"
 #include "features/shortcuts/shortcut_keys.h"
 

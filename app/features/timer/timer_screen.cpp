@@ -5,7 +5,7 @@
 #include "l10n/localizations.h"
 #include "core/logging.h"
 #include "core/timer_controller.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/reports/session_record.h"
 #include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"

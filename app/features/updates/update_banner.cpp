@@ -2,7 +2,7 @@
 
 #include "l10n/localizations.h"
 #include "core/logging.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 #include "features/updates/update_check.h"
 
 #include <QDesktopServices>

@@ -3,8 +3,8 @@
 #include "features/compact/compact_timer.h"
 #include "storage/preferences_store.h"
 #include "core/logging.h"
-#include "main/software_scene_graph.h"
-#include "providers/providers.h"
+#include "shell/software_scene_graph.h"
+#include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/camera/virtual_camera.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API

@@ -1,6 +1,6 @@
 #include "providers.h"
 
-#include "app/quorvanta_app.h"
+#include "shell/quorvanta_app.h"
 #include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "storage/language_repository.h"

@@ -1,7 +1,7 @@
 #include "quorvanta_app.h"
 
 #include "storage/language_repository.h"
-#include "providers/providers.h"
+#include "shell/providers.h"
 
 QuorvantaApp::QuorvantaApp(ProviderContainer &container, QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "main/software_scene_graph.h"
+#include "shell/software_scene_graph.h"
 
 #include "core/logging.h"
 
