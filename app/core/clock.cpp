@@ -46,3 +46,7 @@ std::unique_ptr<PeriodicTimer> SystemClock::createPeriodicTimer(std::chrono::mil
 {
     return std::make_unique<QtPeriodicTimer>(interval, std::move(onTimeout));
 }
+
+const Provider<Clock> clockProvider("clockProvider", [](ProviderContainer &) {
+    return std::make_shared<SystemClock>();
+});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include <QtGlobal>
 
 #include <chrono>
@@ -43,3 +45,6 @@ public:
     std::unique_ptr<PeriodicTimer> createPeriodicTimer(std::chrono::milliseconds interval,
                                                        std::function<void()> onTimeout) override;
 };
+
+/// The time source of every timer; the system clock unless overridden.
+extern const Provider<Clock> clockProvider;

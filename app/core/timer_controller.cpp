@@ -1,6 +1,6 @@
 #include "timer_controller.h"
 
-#include "logging.h"
+#include "platform/logging.h"
 #include "core/clock.h"
 #include "core/phase_sequence_builder.h"
 

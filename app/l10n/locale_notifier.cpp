@@ -1,6 +1,6 @@
 #include "locale_notifier.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QPointer>
 
@@ -27,3 +27,7 @@ QCoro::Task<PreferencesStore::WriteStatus> LocaleNotifier::setLanguage(QString c
     }
     co_return status;
 }
+
+const Provider<LocaleNotifier> localeProvider("localeProvider", [](ProviderContainer &container) {
+    return std::make_shared<LocaleNotifier>(container.read(languageRepositoryProvider));
+});

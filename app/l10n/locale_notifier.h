@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "storage/language_repository.h"
 
 #include <QObject>
@@ -30,3 +32,6 @@ private:
     std::shared_ptr<LanguageRepository> m_repository;
     QString m_languageCode;
 };
+
+/// The interface language as observable state.
+extern const Provider<LocaleNotifier> localeProvider;

@@ -1,9 +1,8 @@
 #include "localizations.h"
 
 #include "l10n/locale_notifier.h"
-#include "core/logging.h"
-#include "shell/providers.h"
-#include "features/camera/virtual_camera.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 
 Localizations::Localizations(std::shared_ptr<LocaleNotifier> notifier,
                              QStringList systemUiLanguages, QObject *parent)
@@ -40,8 +39,16 @@ void Localizations::reload()
     Q_ASSERT(m_current); // resolveLanguageCode only yields supported codes
     QJSEngine::setObjectOwnership(m_current.get(), QJSEngine::CppOwnership);
     QLocale::setDefault(QLocale(code));
-    // The camera's idle and end pictures speak the interface language too; unchanged labels
-    // send nothing.
-    VirtualCamera::setLabels(m_current->cameraIdleLabel(), m_current->cameraFinishedLabel());
     qCDebug(lcLanguage) << "interface language" << code;
 }
+
+const Provider<QStringList>
+    systemLanguagesProvider("systemLanguagesProvider", [](ProviderContainer &) {
+        return std::make_shared<QStringList>(QLocale::system().uiLanguages());
+    });
+
+const Provider<Localizations>
+    localizationsProvider("localizationsProvider", [](ProviderContainer &container) {
+        return std::make_shared<Localizations>(container.read(localeProvider),
+                                               *container.read(systemLanguagesProvider));
+    });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "l10n/app_localizations.h"
 
 #include <QObject>
@@ -48,3 +50,9 @@ private:
     // never read a deleted object.
     std::unique_ptr<AppLocalizations> m_previous;
 };
+
+/// The system's preferred interface languages, most preferred first.
+extern const Provider<QStringList> systemLanguagesProvider;
+
+/// The text catalogue in force.
+extern const Provider<Localizations> localizationsProvider;

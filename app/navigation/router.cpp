@@ -1,7 +1,7 @@
 #include "router.h"
 
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 
 #include <QFile>
 
@@ -10,29 +10,58 @@ namespace {
 struct RouteDefinition {
     QLatin1StringView pattern;
     QLatin1StringView screen;
+    QLatin1StringView folder; ///< where the screen's QML file lies in the module
 };
 
-// The flat route table: no nesting, no redirects, no guards.
+// The flat route table: no nesting, no redirects, no guards. Each screen's view lies in its
+// feature's folder.
 constexpr RouteDefinition routeTable[] = {
-    {QLatin1StringView("/language"), QLatin1StringView("LanguageSelectScreen")},
-    {QLatin1StringView("/"), QLatin1StringView("ConfigListScreen")},
-    {QLatin1StringView("/edit/:configId"), QLatin1StringView("ConfigEditScreen")},
-    {QLatin1StringView("/timer/:configId"), QLatin1StringView("TimerScreen")},
-    {QLatin1StringView("/settings"), QLatin1StringView("SettingsScreen")},
-    {QLatin1StringView("/recordings"), QLatin1StringView("RecordingListScreen")},
-    {QLatin1StringView("/reports"), QLatin1StringView("SessionReportListScreen")},
-    {QLatin1StringView("/report/:fileName"), QLatin1StringView("SessionReportScreen")},
-    {QLatin1StringView("/meeting"), QLatin1StringView("MeetingJoinScreen")},
-    {QLatin1StringView("/cue-output"), QLatin1StringView("CueOutputScreen")},
-    {QLatin1StringView("/shortcuts"), QLatin1StringView("GlobalShortcutsScreen")},
-    {QLatin1StringView("/remote-control"), QLatin1StringView("RemoteControlScreen")},
+    {QLatin1StringView("/language"), QLatin1StringView("LanguageSelectScreen"),
+     QLatin1StringView("features/settings")},
+    {QLatin1StringView("/"), QLatin1StringView("ConfigListScreen"),
+     QLatin1StringView("features/configs")},
+    {QLatin1StringView("/edit/:configId"), QLatin1StringView("ConfigEditScreen"),
+     QLatin1StringView("features/configs")},
+    {QLatin1StringView("/timer/:configId"), QLatin1StringView("TimerScreen"),
+     QLatin1StringView("features/timer")},
+    {QLatin1StringView("/settings"), QLatin1StringView("SettingsScreen"),
+     QLatin1StringView("features/settings")},
+    {QLatin1StringView("/recordings"), QLatin1StringView("RecordingListScreen"),
+     QLatin1StringView("features/recordings")},
+    {QLatin1StringView("/reports"), QLatin1StringView("SessionReportListScreen"),
+     QLatin1StringView("features/reports")},
+    {QLatin1StringView("/report/:fileName"), QLatin1StringView("SessionReportScreen"),
+     QLatin1StringView("features/reports")},
+    {QLatin1StringView("/meeting"), QLatin1StringView("MeetingJoinScreen"),
+     QLatin1StringView("features/meeting")},
+    {QLatin1StringView("/cue-output"), QLatin1StringView("CueOutputScreen"),
+     QLatin1StringView("features/cues")},
+    {QLatin1StringView("/shortcuts"), QLatin1StringView("GlobalShortcutsScreen"),
+     QLatin1StringView("features/shortcuts")},
+    {QLatin1StringView("/remote-control"), QLatin1StringView("RemoteControlScreen"),
+     QLatin1StringView("features/remote")},
 };
+
+// The page for a location no route takes, with the shell's other pieces.
+constexpr QLatin1StringView notFoundFolder("shell");
+
+// Where a screen's view lies in the module's resources, from the module's root.
+QString screenPath(QLatin1StringView screen)
+{
+    QLatin1StringView folder = notFoundFolder;
+    for (const RouteDefinition &route : routeTable) {
+        if (route.screen == screen) {
+            folder = route.folder;
+        }
+    }
+    return QStringLiteral("/qt/qml/Quorvanta/") + folder + QLatin1Char('/') + screen +
+           QStringLiteral(".qml");
+}
 
 // A screen whose view is not part of this build shows the not-found page like an unknown route.
 bool screenAvailable(QLatin1StringView screen)
 {
-    return QFile::exists(QStringLiteral(":/qt/qml/Quorvanta/ui/screens/") + screen +
-                         QStringLiteral(".qml"));
+    return QFile::exists(QLatin1Char(':') + screenPath(screen));
 }
 
 } // namespace
@@ -88,8 +117,7 @@ Router::Match Router::match(const QString &location)
 
 QUrl Router::screenUrl(const QString &screen)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/ui/screens/") + screen +
-                QStringLiteral(".qml"));
+    return QUrl(QStringLiteral("qrc:") + screenPath(QLatin1StringView(screen.toLatin1())));
 }
 
 QString Router::currentLocation() const
@@ -140,3 +168,7 @@ void Router::go(const QString &location)
         Q_EMIT routeClosed(it->id);
     }
 }
+
+const Provider<Router> routerProvider("routerProvider", [](ProviderContainer &) {
+    return std::make_shared<Router>(nullptr);
+});

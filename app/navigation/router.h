@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -64,3 +66,6 @@ private:
     QList<Route> m_stack;
     int m_nextId = 1;
 };
+
+/// Navigation.
+extern const Provider<Router> routerProvider;

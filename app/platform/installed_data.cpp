@@ -1,6 +1,6 @@
 #include "installed_data.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QDirIterator>

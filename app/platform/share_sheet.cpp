@@ -1,6 +1,6 @@
 #include "share_sheet.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "show_in_folder.h"
 
 #include <QObject>

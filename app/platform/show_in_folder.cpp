@@ -1,6 +1,6 @@
 #include "show_in_folder.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -16,3 +16,8 @@ QuorvantaApp *QuorvantaApp::create(QQmlEngine *, QJSEngine *)
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }
+
+const Provider<QuorvantaApp>
+    quorvantaAppProvider("quorvantaAppProvider", [](ProviderContainer &container) {
+        return std::make_shared<QuorvantaApp>(container);
+    });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -32,3 +34,6 @@ public:
 private:
     QString m_initialLocation;
 };
+
+/// The decisions taken once per run, such as the first screen.
+extern const Provider<QuorvantaApp> quorvantaAppProvider;

@@ -2,7 +2,7 @@
 
 #include "features/compact/compact_timer.h"
 #include "storage/preferences_store.h"
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "shell/software_scene_graph.h"
 #include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
@@ -27,6 +27,8 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
 
     container.overrideWith(sharedPreferencesProvider, std::move(preferences));
     container.makeCurrent();
+    // The camera's idle and end pictures speak the interface language too.
+    VirtualCamera::followLanguage(*container.read(localizationsProvider));
 #ifdef QUORVANTA_HAVE_CONTROL_API
     // Listens at once when the user enabled it; otherwise costs nothing.
     container.read(controlApiProvider);
@@ -35,7 +37,7 @@ bool startQuorvanta(QQmlApplicationEngine &engine, ProviderContainer &container,
     // The module's files import it by name; Qt 6.4 does not search the resources by default.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     adaptStyleToSceneGraph(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcShell) << "the main window could not be created";
         return false;

@@ -1,6 +1,6 @@
 #include "shell/software_scene_graph.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
@@ -20,7 +20,7 @@ public:
         if (type == QmlFile &&
             url.path().endsWith(QLatin1String("/Controls/Material/impl/ElevationEffect.qml"))) {
             return QUrl(
-                QStringLiteral("qrc:/qt/qml/Quorvanta/ui/components/FlatElevationEffect.qml"));
+                QStringLiteral("qrc:/qt/qml/Quorvanta/shell/components/FlatElevationEffect.qml"));
         }
         return url;
     }

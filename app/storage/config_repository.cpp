@@ -1,6 +1,6 @@
 #include "config_repository.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,3 +131,8 @@ ConfigRepository::persist(const QList<TimerConfig> &configs, bool keepUnreadable
     const PreferencesStore::WriteStatus status = co_await write;
     co_return backupStatus != PreferencesStore::WriteStatus::ok ? backupStatus : status;
 }
+
+const Provider<ConfigRepository>
+    configRepositoryProvider("configRepositoryProvider", [](ProviderContainer &container) {
+        return std::make_shared<ConfigRepository>(container.read(sharedPreferencesProvider));
+    });

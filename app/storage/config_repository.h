@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "core/timer_config.h"
 #include "storage/preferences_store.h"
 
@@ -51,3 +53,6 @@ private:
 
     std::shared_ptr<PreferencesStore> m_store;
 };
+
+/// The saved timer configurations.
+extern const Provider<ConfigRepository> configRepositoryProvider;

@@ -18,3 +18,8 @@ bool LanguageRepository::hasSelectedLanguage() const
 {
     return m_store->containsKey(storageKey);
 }
+
+const Provider<LanguageRepository>
+    languageRepositoryProvider("languageRepositoryProvider", [](ProviderContainer &container) {
+        return std::make_shared<LanguageRepository>(container.read(sharedPreferencesProvider));
+    });

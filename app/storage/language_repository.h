@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "storage/preferences_store.h"
 
 #include <memory>
@@ -21,3 +23,6 @@ public:
 private:
     std::shared_ptr<PreferencesStore> m_store;
 };
+
+/// The stored interface language choice.
+extern const Provider<LanguageRepository> languageRepositoryProvider;

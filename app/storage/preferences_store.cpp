@@ -1,6 +1,6 @@
 #include "preferences_store.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,3 +132,9 @@ PreferencesStore::WriteStatus SettingsPreferencesStore::flush()
     qCWarning(lcPreferences) << "cannot write" << m_settings->fileName();
     return WriteStatus::accessError;
 }
+
+const Provider<PreferencesStore>
+    sharedPreferencesProvider("sharedPreferencesProvider",
+                              [](ProviderContainer &) -> std::shared_ptr<PreferencesStore> {
+                                  throw UnimplementedProviderError("main() で override する");
+                              });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -53,3 +55,6 @@ private:
     std::unique_ptr<QSettings> m_settings;
     bool m_failed = false; // the last write failed; the next one starts on a fresh QSettings
 };
+
+/// The opened preferences store. Has no recipe: start-up must override it.
+extern const Provider<PreferencesStore> sharedPreferencesProvider;

@@ -3,7 +3,7 @@
 
 #include "com_support.h"
 #include "mf_virtual_camera.h"
-#include "windows/virtual_camera.h"
+#include "virtual_camera.h"
 #include "wasapi_logic.h"
 
 #include <mfapi.h>

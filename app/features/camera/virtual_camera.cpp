@@ -1,5 +1,7 @@
 #include "virtual_camera.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/localizations.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "platform/quorvanta_win/text_units.h"
 
@@ -74,6 +76,17 @@ QCoro::Task<> VirtualCamera::startIfSupported()
     }
     state().started = true;
     co_await pushIdle();
+}
+
+void VirtualCamera::followLanguage(Localizations &localizations)
+{
+    const auto apply = [&localizations] {
+        // Unchanged labels send nothing.
+        const AppLocalizations *texts = localizations.current();
+        setLabels(texts->cameraIdleLabel(), texts->cameraFinishedLabel());
+    };
+    apply();
+    QObject::connect(&localizations, &Localizations::currentChanged, &localizations, apply);
 }
 
 QCoro::Task<> VirtualCamera::setLabels(QString idleLabel, QString finishedLabel)

@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+class Localizations;
+
 /// What the virtual camera shows. The numeric value is the code that crosses to the plug-in.
 enum class VCamMode {
     idle = 0,     ///< the idle text, or a configuration's summary
@@ -43,6 +45,9 @@ public:
     /// The texts of the idle display and of a running phase whose time is up. A change re-sends
     /// the idle display at once when it is the one shown.
     static QCoro::Task<> setLabels(QString idleLabel, QString finishedLabel);
+    /// Keeps the idle and end texts in the interface language: sets them now and after every
+    /// change of `localizations`' catalogue, for as long as it lives.
+    static void followLanguage(Localizations &localizations);
 
     static QCoro::Task<> pushIdle();
     /// A configuration's summary: its name as the main line, `lines` one per line below.

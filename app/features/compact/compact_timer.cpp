@@ -1,8 +1,8 @@
 #include "features/compact/compact_timer.h"
 
 #include "storage/preferences_store.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 #include "features/timer/session_remote.h"
 #include "features/timer/timer_displays.h"
 
@@ -79,9 +79,9 @@ void CompactTimer::refresh()
     display.round = snapshot.round;
     display.remainingSec = snapshot.remainingSec;
     // The bar and the background colour are the timer screen's own, so both windows agree.
-    if (const TimerScreen *screen = m_remote->screen()) {
-        display.progress = screen->progress();
-        display.warning = screen->warning();
+    if (m_remote->hasSession()) {
+        display.progress = m_remote->progress();
+        display.warning = m_remote->warning();
     }
     if (display == m_display) {
         return;

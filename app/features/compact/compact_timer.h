@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/provider_container.h"
-#include "features/timer/timer_screen.h"
+#include "features/timer/session_control.h"
+#include "features/timer/timer_displays.h"
 
 #include <QColor>
 #include <QList>
@@ -36,7 +37,8 @@ class CompactTimer : public QObject
     Q_PROPERTY(QString roundText READ roundText NOTIFY displayChanged)
     Q_PROPERTY(QString timeText READ timeText NOTIFY displayChanged)
     Q_PROPERTY(double progress READ progress NOTIFY displayChanged)
-    Q_PROPERTY(TimerScreen::Warning warning READ warning NOTIFY displayChanged)
+    /// One of TimerScreenState's Warning values, as the warning background takes it.
+    Q_PROPERTY(int warning READ warning NOTIFY displayChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY displayChanged)
     Q_PROPERTY(bool canStartPause READ canStartPause NOTIFY displayChanged)
     Q_PROPERTY(bool canSkip READ canSkip NOTIFY displayChanged)
@@ -74,7 +76,7 @@ public:
     QString roundText() const { return m_display.round; }
     QString timeText() const;
     double progress() const { return m_display.progress; }
-    TimerScreen::Warning warning() const { return m_display.warning; }
+    int warning() const { return int(m_display.warning); }
     bool paused() const { return m_display.status == Paused; }
     bool canStartPause() const;
     bool canSkip() const;
@@ -98,12 +100,12 @@ public:
     static std::optional<QRect> parseGeometry(const QString &text);
 
     /// The timer screen's dark ink for the warning backgrounds, and its secondary shade.
-    static QColor darkInk() { return QColor::fromRgba(TimerScreen::darkInk); }
-    static QColor darkInkVariant() { return QColor::fromRgba(TimerScreen::darkInkVariant); }
+    static QColor darkInk() { return QColor::fromRgba(timerDarkInk); }
+    static QColor darkInkVariant() { return QColor::fromRgba(timerDarkInkVariant); }
     /// Whether text on `background` reads better in the timer's dark ink than in the theme's.
     Q_INVOKABLE static bool prefersDarkInk(const QColor &themeOnSurface, const QColor &background)
     {
-        return TimerScreen::prefersDarkInk(themeOnSurface, background);
+        return ::prefersDarkInk(themeOnSurface, background);
     }
 
 public Q_SLOTS:
@@ -125,7 +127,7 @@ private:
         QString round;
         int remainingSec = 0;
         double progress = 0.0;
-        TimerScreen::Warning warning = TimerScreen::NoWarning;
+        SessionControl::Warning warning = SessionControl::Warning::None;
         friend bool operator==(const Display &, const Display &) = default;
     };
 

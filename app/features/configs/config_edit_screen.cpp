@@ -5,8 +5,8 @@
 #include "storage/config_repository.h"
 #include "features/configs/running_order_file.h"
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 
 #include <QDir>
 #include <QPointer>

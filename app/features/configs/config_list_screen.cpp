@@ -3,8 +3,8 @@
 #include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 #include "features/recordings/recording_service.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "cue_output.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 CueOutputMode CueOutputSettings::modeOf(const PreferencesStore &store)
 {

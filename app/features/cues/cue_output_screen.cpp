@@ -2,8 +2,8 @@
 
 #include "storage/preferences_store.h"
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 #include "features/cues/sound_manager.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "cue_player.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include "features/cues/cue_samples.h"
 #include "wav_cue.h"

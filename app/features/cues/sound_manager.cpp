@@ -4,7 +4,7 @@
 
 #include "cue_player.h"
 #include "storage/preferences_store.h"
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "meeting_browser.h"
 
 #include "platform/installed_data.h"
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "features/meeting/meeting_guest_name.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "meeting_session.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "recording_foreground_service.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #ifdef QUORVANTA_HAVE_DBUS
 #include <QDBusConnection>

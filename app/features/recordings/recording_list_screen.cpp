@@ -1,8 +1,8 @@
 #include "recording_list_screen.h"
 
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "features/recordings/recording_repository.h"
 #include "features/recordings/recording_service.h"
 #include "platform/share_sheet.h"
 

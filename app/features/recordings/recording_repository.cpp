@@ -1,6 +1,8 @@
 #include "recording_repository.h"
 
-#include "core/logging.h"
+#include "recording_service.h"
+
+#include "platform/logging.h"
 #include "features/recordings/session_index.h"
 
 #include <QDir>
@@ -165,3 +167,13 @@ Outcome<void, RecordingDeleteError> RecordingRepository::deleteItem(const Record
     }
     return Outcome<void, RecordingDeleteError>::success();
 }
+
+const Provider<RecordingRepository>
+    recordingRepositoryProvider("recordingRepositoryProvider", [](ProviderContainer &container) {
+        // The file being recorded right now is never deleted from under the recorder.
+        const std::weak_ptr<RecordingService> service = container.read(recordingServiceProvider);
+        return std::make_shared<RecordingRepository>(&recordingsRootDir, [service] {
+            const auto recording = service.lock();
+            return recording ? recording->currentFile() : QString();
+        });
+    });

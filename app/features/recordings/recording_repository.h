@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "platform/quorvanta_win/outcome.h"
 
 #include <QList>
@@ -80,3 +82,6 @@ private:
     std::function<QString()> m_root;
     std::function<QString()> m_fileInUse;
 };
+
+/// The recorded sessions on disk.
+extern const Provider<RecordingRepository> recordingRepositoryProvider;

@@ -1,6 +1,6 @@
 #include "recording_service.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "core/clock.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 
@@ -384,3 +384,8 @@ void RecordingService::emitError(const QString &code)
     state.error = code;
     setState(state);
 }
+
+const Provider<RecordingService>
+    recordingServiceProvider("recordingServiceProvider", [](ProviderContainer &container) {
+        return std::make_shared<RecordingService>(container.read(clockProvider));
+    });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "features/recordings/recording_foreground_service.h"
 #include "features/recordings/session_index.h"
 
@@ -142,3 +144,6 @@ private:
     std::function<QCoro::Task<bool>()> m_permissionQuestion;
     QString m_root;
 };
+
+/// Records the meeting audio of timed sessions, one file per presenter.
+extern const Provider<RecordingService> recordingServiceProvider;

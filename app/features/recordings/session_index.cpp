@@ -1,6 +1,6 @@
 #include "session_index.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 
 #include <QFile>
 #include <QJsonArray>

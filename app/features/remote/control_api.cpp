@@ -1,7 +1,7 @@
 #include "features/remote/control_api.h"
 
 #include "storage/preferences_store.h"
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "core/clock.h"
 #include "features/remote/control_request.h"
 
@@ -396,3 +396,10 @@ QByteArray ControlApi::stateJson(const SessionRemote::Snapshot &snapshot)
     };
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
+
+const Provider<ControlApi>
+    controlApiProvider("controlApiProvider", [](ProviderContainer &container) {
+        return std::make_shared<ControlApi>(container.read(sharedPreferencesProvider),
+                                            container.read(sessionRemoteProvider),
+                                            container.read(clockProvider));
+    });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "features/timer/session_remote.h"
 
 #include <QByteArray>
@@ -110,3 +112,6 @@ private:
     // The once-a-second event; runs only while a stream is open, so an idle API costs nothing.
     std::unique_ptr<PeriodicTimer> m_heartbeat;
 };
+
+/// The local control API; listens from start-up when enabled.
+extern const Provider<ControlApi> controlApiProvider;

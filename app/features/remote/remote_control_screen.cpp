@@ -1,7 +1,9 @@
 #include "remote_control_screen.h"
 
+#include "control_api_available.h"
+
 #include "l10n/localizations.h"
-#include "shell/providers.h"
+#include "core/provider_container.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "features/remote/control_api.h"
 #endif
@@ -38,11 +40,7 @@ QString RemoteControlScreen::portError() const
 
 bool RemoteControlScreen::available()
 {
-#ifdef QUORVANTA_HAVE_CONTROL_API
-    return true;
-#else
-    return false;
-#endif
+    return controlApiAvailable();
 }
 
 #ifdef QUORVANTA_HAVE_CONTROL_API

@@ -1,6 +1,6 @@
 #include "session_record.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "core/clock.h"
 #include "core/timer_controller.h"
 
@@ -443,3 +443,7 @@ void SessionRecordWriter::append(const QJsonObject &line, bool sync)
 #endif
     }
 }
+
+const Provider<QString> sessionsFolderProvider("sessionsFolderProvider", [](ProviderContainer &) {
+    return std::make_shared<QString>(sessionsRootDir());
+});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "core/timer_config.h"
 #include "core/timer_phase.h"
 #include "core/timer_state.h"
@@ -115,3 +117,6 @@ private:
     std::optional<qint64> m_pausedPhase;
     QList<QMetaObject::Connection> m_connections;
 };
+
+/// The folder of the session records and their exports (tests point it elsewhere).
+extern const Provider<QString> sessionsFolderProvider;

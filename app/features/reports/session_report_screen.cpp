@@ -2,8 +2,8 @@
 
 #include "navigation/router.h"
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "features/reports/session_record.h"
 #include "platform/show_in_folder.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "navigation/router.h"
 #include "l10n/locale_notifier.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "navigation/router.h"
 #include "l10n/localizations.h"
-#include "shell/providers.h"
-#include "features/remote/remote_control_screen.h"
+#include "core/provider_container.h"
+#include "features/remote/control_api_available.h"
 
 SettingsScreen::SettingsScreen(QObject *parent)
     : QObject(parent)
@@ -48,7 +48,7 @@ void SettingsScreen::openSessionReports()
 QString SettingsScreen::remoteControlHint() const
 {
     const auto texts = ProviderContainer::current()->read(localizationsProvider)->current();
-    return RemoteControlScreen::available() ? texts->remoteControlHint()
+    return controlApiAvailable() ? texts->remoteControlHint()
                                             : texts->remoteControlUnavailable();
 }
 

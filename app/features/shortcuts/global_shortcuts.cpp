@@ -2,8 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "storage/preferences_store.h"
 #include "features/timer/session_remote.h"
 #include "features/shortcuts/shortcut_keys.h"
 
@@ -339,7 +339,7 @@ void GlobalShortcuts::onActivated(int id)
     }
     const auto action = Action(id);
     Q_EMIT activated(action);
-    if (!m_remote || !m_remote->screen()) {
+    if (!m_remote || !m_remote->hasSession()) {
         qCDebug(lcShortcuts) << action << "pressed with no timer screen open";
         return;
     }
@@ -356,3 +356,10 @@ void GlobalShortcuts::onActivated(int id)
         break;
     }
 }
+
+const Provider<GlobalShortcuts>
+    globalShortcutsProvider("globalShortcutsProvider", [](ProviderContainer &container) {
+        return std::make_shared<GlobalShortcuts>(
+            container.read(sharedPreferencesProvider), container.read(sessionRemoteProvider),
+            GlobalShortcuts::BackendFactory(createPlatformShortcutBackend));
+    });

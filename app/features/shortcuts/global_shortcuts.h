@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include "storage/preferences_store.h"
 
 #include <QKeyCombination>
@@ -188,3 +190,6 @@ private:
     std::array<bool, actions.size()> m_held{};
     bool m_suspended = false;
 };
+
+/// The keys that reach the open timer screen while another program has the keyboard.
+extern const Provider<GlobalShortcuts> globalShortcutsProvider;

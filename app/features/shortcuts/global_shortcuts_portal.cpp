@@ -1,6 +1,6 @@
 #include "features/shortcuts/global_shortcuts_portal.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "features/shortcuts/shortcut_keys.h"
 
 #include <QDBusArgument>

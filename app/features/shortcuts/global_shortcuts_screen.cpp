@@ -1,7 +1,7 @@
 #include "global_shortcuts_screen.h"
 
 #include "l10n/localizations.h"
-#include "shell/providers.h"
+#include "features/shortcuts/global_shortcuts.h"
 #include "features/shortcuts/shortcut_keys.h"
 
 #include <QPointer>

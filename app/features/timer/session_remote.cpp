@@ -1,76 +1,49 @@
-#include "features/timer/session_remote.h"
-
-#include "features/timer/timer_screen.h"
+#include "session_remote.h"
 
 SessionRemote::SessionRemote(QObject *parent)
     : QObject(parent)
 {}
 
-TimerScreen *SessionRemote::screen() const
+void SessionRemote::attach(SessionControl *control)
 {
-    return m_screen;
-}
-
-void SessionRemote::attach(TimerScreen *screen)
-{
-    if (m_screen == screen) {
+    if (m_control == control) {
         return;
     }
-    if (m_screen) {
-        disconnect(m_screen, nullptr, this, nullptr);
-    }
-    m_screen = screen;
-    if (m_screen) {
-        // Sent after every change of the screen, each new second included.
-        connect(m_screen, &TimerScreen::timeChanged, this, &SessionRemote::stateChanged);
-        connect(m_screen, &QObject::destroyed, this, [this, screen] { detach(screen); });
-    }
+    m_control = control;
     Q_EMIT screenChanged();
     Q_EMIT stateChanged();
 }
 
-void SessionRemote::detach(TimerScreen *screen)
+void SessionRemote::detach(SessionControl *control)
 {
-    if (!screen || m_screen != screen) {
+    if (!control || m_control != control) {
         return;
     }
-    disconnect(screen, nullptr, this, nullptr);
-    m_screen = nullptr;
+    m_control = nullptr;
     Q_EMIT screenChanged();
     Q_EMIT stateChanged();
+}
+
+void SessionRemote::notifyChanged(const SessionControl *control)
+{
+    if (control && control == m_control) {
+        Q_EMIT stateChanged();
+    }
 }
 
 SessionRemote::Snapshot SessionRemote::snapshot() const
 {
-    Snapshot snapshot;
-    if (!m_screen) {
-        return snapshot;
-    }
-    switch (m_screen->view()) {
-    case TimerScreen::Busy:
-        return snapshot;
-    case TimerScreen::Ready:
-        snapshot.status = Status::Ready;
-        break;
-    case TimerScreen::Standby:
-        snapshot.status = Status::Standby;
-        break;
-    case TimerScreen::Running:
-        snapshot.status = m_screen->paused() ? Status::Paused : Status::Running;
-        break;
-    case TimerScreen::Finished:
-        snapshot.status = Status::Finished;
-        break;
-    }
-    snapshot.configName = m_screen->configName();
-    if (snapshot.status == Status::Standby || snapshot.status == Status::Running ||
-        snapshot.status == Status::Paused) {
-        snapshot.phase = m_screen->phaseText();
-        snapshot.round = m_screen->roundText();
-        snapshot.remainingSec = m_screen->remainingSec();
-        snapshot.totalSec = m_screen->totalSec();
-    }
-    return snapshot;
+    return m_control ? m_control->sessionSnapshot() : Snapshot();
+}
+
+double SessionRemote::progress() const
+{
+    return m_control ? m_control->sessionProgress() : 0.0;
+}
+
+SessionControl::Warning SessionRemote::warning() const
+{
+    return m_control ? m_control->sessionWarning() : SessionControl::Warning::None;
 }
 
 QString SessionRemote::statusName(Status status)
@@ -92,61 +65,46 @@ QString SessionRemote::statusName(Status status)
     return {};
 }
 
-SessionRemote::Outcome SessionRemote::startPauseResume()
+SessionRemote::Outcome SessionRemote::command(SessionControl::Command command)
 {
-    if (!m_screen) {
+    if (!m_control) {
         return Outcome::NoSession;
     }
-    return m_screen->activateShortcut(TimerScreen::SpaceKey) ? Outcome::Done : Outcome::NotNow;
+    // The control API's narrower commands need a session whose configuration is loaded.
+    const bool narrow = command != SessionControl::Command::StartPauseResume &&
+                        command != SessionControl::Command::Skip;
+    if (narrow && snapshot().status == Status::NoSession) {
+        return Outcome::NoSession;
+    }
+    return m_control->carryOut(command) ? Outcome::Done : Outcome::NotNow;
+}
+
+SessionRemote::Outcome SessionRemote::startPauseResume()
+{
+    return command(SessionControl::Command::StartPauseResume);
 }
 
 SessionRemote::Outcome SessionRemote::skip()
 {
-    if (!m_screen) {
-        return Outcome::NoSession;
-    }
-    return m_screen->activateShortcut(TimerScreen::SkipKey) ? Outcome::Done : Outcome::NotNow;
+    return command(SessionControl::Command::Skip);
 }
 
 SessionRemote::Outcome SessionRemote::start()
 {
-    const Status status = snapshot().status;
-    if (status == Status::NoSession) {
-        return Outcome::NoSession;
-    }
-    // From the summary the start opens the timer view first, as the two buttons would.
-    if (status == Status::Ready) {
-        m_screen->goToTimer();
-    }
-    if (snapshot().status != Status::Standby || m_screen->starting()) {
-        return Outcome::NotNow;
-    }
-    m_screen->startTimer();
-    return Outcome::Done;
+    return command(SessionControl::Command::Start);
 }
 
 SessionRemote::Outcome SessionRemote::pause()
 {
-    const Status status = snapshot().status;
-    if (status == Status::NoSession) {
-        return Outcome::NoSession;
-    }
-    if (status != Status::Running) {
-        return Outcome::NotNow;
-    }
-    m_screen->pauseResume();
-    return Outcome::Done;
+    return command(SessionControl::Command::Pause);
 }
 
 SessionRemote::Outcome SessionRemote::resume()
 {
-    const Status status = snapshot().status;
-    if (status == Status::NoSession) {
-        return Outcome::NoSession;
-    }
-    if (status != Status::Paused) {
-        return Outcome::NotNow;
-    }
-    m_screen->pauseResume();
-    return Outcome::Done;
+    return command(SessionControl::Command::Resume);
 }
+
+const Provider<SessionRemote> sessionRemoteProvider("sessionRemoteProvider",
+                                                    [](ProviderContainer &) {
+                                                        return std::make_shared<SessionRemote>();
+                                                    });

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
+#include "core/provider_container.h"
+#include "features/timer/session_control.h"
 
-class TimerScreen;
+#include <QObject>
+#include <QString>
 
 /// The timer screen that is open, for the controls that live outside its window: the global
 /// shortcuts, the compact timer window and the local control API. A timer screen attaches itself
@@ -22,28 +22,25 @@ public:
         NotNow,    ///< the open screen is not in a state where the command means anything
     };
 
-    /// How the open session stands, as the controls outside the window report it.
-    enum class Status { NoSession, Ready, Standby, Running, Paused, Finished };
-
-    struct Snapshot {
-        Status status = Status::NoSession;
-        QString configName;
-        QString phase; ///< the phase's title as the screen shows it; empty before the start
-        QString round; ///< "2/8", or "Team Beta · 2/8" with a running order
-        int remainingSec = 0;
-        int totalSec = 0;
-        friend bool operator==(const Snapshot &, const Snapshot &) = default;
-    };
+    using Status = SessionControl::Status;
+    using Snapshot = SessionControl::Snapshot;
 
     explicit SessionRemote(QObject *parent = nullptr);
 
-    /// The open timer screen, or null.
-    TimerScreen *screen() const;
-    void attach(TimerScreen *screen);
-    /// Forgets `screen` when it is the attached one.
-    void detach(TimerScreen *screen);
+    /// Whether a timer is open (attached).
+    bool hasSession() const { return m_control != nullptr; }
+    /// The open timer, or null.
+    SessionControl *control() const { return m_control; }
+    void attach(SessionControl *control);
+    /// Forgets `control` when it is the attached one. A timer detaches before it goes.
+    void detach(SessionControl *control);
+    /// Sent by the attached timer after every change of its display, each new second included.
+    void notifyChanged(const SessionControl *control);
 
     Snapshot snapshot() const;
+    /// The open timer's bar and warning colour, so that every window agrees with it.
+    double progress() const;
+    SessionControl::Warning warning() const;
     static QString statusName(Status status);
 
     /// Space in the timer window: starts from standby, pauses or resumes a running phase.
@@ -63,5 +60,10 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    QPointer<TimerScreen> m_screen;
+    Outcome command(SessionControl::Command command);
+
+    SessionControl *m_control = nullptr;
 };
+
+/// The open timer screen, for the controls outside its window.
+extern const Provider<SessionRemote> sessionRemoteProvider;

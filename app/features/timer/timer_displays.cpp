@@ -135,3 +135,9 @@ double contrastRatio(const QColor &a, const QColor &b)
     const double lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+bool prefersDarkInk(const QColor &themeOnSurface, const QColor &background)
+{
+    return contrastRatio(themeOnSurface, background) <
+           contrastRatio(QColor(timerDarkInk), background);
+}

@@ -4,6 +4,7 @@
 #include "core/timer_phase.h"
 
 #include <QList>
+#include <QRgb>
 #include <QPair>
 #include <QString>
 
@@ -37,3 +38,12 @@ double relativeLuminance(const QColor &colour);
 
 /// WCAG 2 contrast ratio of two colours, from 1 to 21.
 double contrastRatio(const QColor &a, const QColor &b);
+
+/// The fixed ink used on the warning backgrounds when it reads better than the theme's, and its
+/// secondary shade.
+inline constexpr QRgb timerDarkInk = 0xFF1D1B20;
+inline constexpr QRgb timerDarkInkVariant = 0xFF49454E;
+
+/// Whether text on `background` reads better in the fixed dark ink than in the theme's
+/// on-surface colour (WCAG 2 contrast ratio).
+bool prefersDarkInk(const QColor &themeOnSurface, const QColor &background);

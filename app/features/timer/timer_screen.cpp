@@ -3,9 +3,10 @@
 #include "navigation/router.h"
 #include "storage/config_repository.h"
 #include "l10n/localizations.h"
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "core/timer_controller.h"
-#include "shell/providers.h"
+#include "core/clock.h"
+#include "storage/preferences_store.h"
 #include "features/reports/session_record.h"
 #include "features/recordings/recording_service.h"
 #include "features/timer/session_remote.h"
@@ -116,6 +117,7 @@ void TimerScreen::publish(bool onlyTheTime)
         Q_EMIT displayChanged();
     }
     Q_EMIT timeChanged();
+    m_remote->notifyChanged(this);
 }
 
 void TimerScreen::onStateChanged()
@@ -408,7 +410,83 @@ bool TimerScreen::activateShortcut(Shortcut shortcut)
 
 bool TimerScreen::prefersDarkInk(const QColor &themeOnSurface, const QColor &background)
 {
-    return contrastRatio(themeOnSurface, background) < contrastRatio(QColor(darkInk), background);
+    return ::prefersDarkInk(themeOnSurface, background);
+}
+
+SessionControl::Snapshot TimerScreen::sessionSnapshot() const
+{
+    Snapshot snapshot;
+    switch (view()) {
+    case Busy:
+        return snapshot;
+    case Ready:
+        snapshot.status = Status::Ready;
+        break;
+    case Standby:
+        snapshot.status = Status::Standby;
+        break;
+    case Running:
+        snapshot.status = paused() ? Status::Paused : Status::Running;
+        break;
+    case Finished:
+        snapshot.status = Status::Finished;
+        break;
+    }
+    snapshot.configName = configName();
+    if (snapshot.status == Status::Standby || snapshot.status == Status::Running ||
+        snapshot.status == Status::Paused) {
+        snapshot.phase = phaseText();
+        snapshot.round = roundText();
+        snapshot.remainingSec = remainingSec();
+        snapshot.totalSec = totalSec();
+    }
+    return snapshot;
+}
+
+// The compact window hands the remote's warning on to the views as the screen's own value.
+static_assert(int(SessionControl::Warning::None) == TimerScreen::NoWarning &&
+              int(SessionControl::Warning::TenSeconds) == TimerScreen::TenSeconds &&
+              int(SessionControl::Warning::ThreeSeconds) == TimerScreen::ThreeSeconds);
+
+SessionControl::Warning TimerScreen::sessionWarning() const
+{
+    switch (warning()) {
+    case NoWarning:
+        return SessionControl::Warning::None;
+    case TenSeconds:
+        return SessionControl::Warning::TenSeconds;
+    case ThreeSeconds:
+        return SessionControl::Warning::ThreeSeconds;
+    }
+    return SessionControl::Warning::None;
+}
+
+bool TimerScreen::carryOut(Command command)
+{
+    switch (command) {
+    case Command::StartPauseResume:
+        return activateShortcut(SpaceKey);
+    case Command::Skip:
+        return activateShortcut(SkipKey);
+    case Command::Start:
+        // From the summary the start opens the timer view first, as the two buttons would.
+        if (view() == Ready) {
+            goToTimer();
+        }
+        if (view() != Standby || m_starting) {
+            return false;
+        }
+        startTimer();
+        return true;
+    case Command::Pause:
+    case Command::Resume:
+        if (view() != Running || paused() != (command == Command::Resume)) {
+            return false;
+        }
+        pauseResume();
+        return true;
+    }
+    return false;
 }
 
 void TimerScreen::pushToVirtualCamera(const TimerUiState &state)

@@ -2,6 +2,8 @@
 
 #include "core/timer_config.h"
 #include "core/timer_state.h"
+#include "features/timer/session_control.h"
+#include "features/timer/timer_displays.h"
 
 #include <QColor>
 #include <QObject>
@@ -23,7 +25,7 @@ class TimerController;
 /// State of the screen that runs one configuration: owns the session's controller and sound
 /// manager, turns the controller's state into what the displays draw, forwards cues to the sound
 /// manager and every state to the virtual camera. Both owned objects are disposed with it.
-class TimerScreen : public QObject
+class TimerScreen : public QObject, public SessionControl
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(TimerScreenState)
@@ -99,8 +101,14 @@ public:
     Q_INVOKABLE static bool prefersDarkInk(const QColor &themeOnSurface, const QColor &background);
 
     /// The fixed ink used on the warning backgrounds when it reads better than the theme's.
-    static constexpr QRgb darkInk = 0xFF1D1B20;
-    static constexpr QRgb darkInkVariant = 0xFF49454E;
+    static constexpr QRgb darkInk = timerDarkInk;
+    static constexpr QRgb darkInkVariant = timerDarkInkVariant;
+
+    // What the controls outside the window see of the session.
+    Snapshot sessionSnapshot() const override;
+    double sessionProgress() const override { return progress(); }
+    SessionControl::Warning sessionWarning() const override;
+    bool carryOut(Command command) override;
 
 Q_SIGNALS:
     /// Anything the screen shows changed but the time alone: the view, the phase, the round,

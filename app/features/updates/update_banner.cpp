@@ -1,8 +1,8 @@
 #include "update_banner.h"
 
 #include "l10n/localizations.h"
-#include "core/logging.h"
-#include "shell/providers.h"
+#include "platform/logging.h"
+#include "core/provider_container.h"
 #include "features/updates/update_check.h"
 
 #include <QDesktopServices>

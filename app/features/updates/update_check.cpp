@@ -1,6 +1,6 @@
 #include "update_check.h"
 
-#include "core/logging.h"
+#include "platform/logging.h"
 #include "update_settings.h"
 
 #include <QJsonDocument>
@@ -312,3 +312,12 @@ QCoro::Task<> UpdateCheck::run(std::shared_ptr<const UpdateChecker> checker)
 }
 
 #include "update_check.moc"
+
+const Provider<UpdateCheck> updateInfoProvider("updateInfoProvider", [](ProviderContainer &) {
+    if (!UpdateChecker::enabled()) {
+        return UpdateCheck::settled(std::nullopt);
+    }
+    // Once the window is up, so that the network's set-up does not delay it.
+    return std::make_shared<UpdateCheck>(std::make_shared<const UpdateChecker>(),
+                                         std::chrono::seconds(2));
+});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/provider_container.h"
+
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -104,3 +106,6 @@ private:
     bool m_pending = false;
     std::optional<UpdateInfo> m_result;
 };
+
+/// The run's update check; started on first use, its result kept for the rest of the run.
+extern const Provider<UpdateCheck> updateInfoProvider;

@@ -2,7 +2,7 @@
 
 #include "camera_feeder.h"
 #include "loopback_devices.h"
-#include "windows/virtual_camera.h"
+#include "virtual_camera.h"
 
 #include <filesystem>
 #include <functional>
