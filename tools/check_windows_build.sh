@@ -100,7 +100,7 @@ share_objects=()
 for source in "${share_sources[@]}"; do
     object="$work/$(basename "${source%.cpp}").o"
     echo "compiling $source"
-    "$cxx" -std=c++20 -Wall -Wextra -Werror -I "$root/app/services" -c "$root/$source" -o "$object"
+    "$cxx" -std=c++20 -Wall -Wextra -Werror -I "$root/app/platform" -c "$root/$source" -o "$object"
     share_objects+=("$object")
 done
 cat >"$work/share_driver.cpp" <<'DRIVER'
@@ -113,7 +113,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 }
 DRIVER
 echo "linking a test program with the share sheet"
-"$cxx" -std=c++20 -Wall -Wextra -Werror -I "$root/app/services" -mwindows -static \
+"$cxx" -std=c++20 -Wall -Wextra -Werror -I "$root/app/platform" -mwindows -static \
     "$work/share_driver.cpp" "${share_objects[@]}" -lole32 -o "$work/share_driver.exe"
 sources+=("${share_sources[@]}")
 

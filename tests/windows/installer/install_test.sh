@@ -354,7 +354,7 @@ sleep 1
 # The share path itself, against a stand-in for the two Windows Runtime classes (registered as
 # Windows registers them) that plays the sheet's part and writes down what it was asked.
 step "sharing a recording through a stand-in share sheet"
-x86_64-w64-mingw32-g++ -std=c++20 -O2 -shared -static -I "$root/app/services" \
+x86_64-w64-mingw32-g++ -std=c++20 -O2 -shared -static -I "$root/app/platform" \
     "$here/share_stand_in.cpp" "$root/app/platform/winrt_iid.cpp" -lole32 \
     -o "$WINEPREFIX/drive_c/share_stand_in.dll" || fail "could not build the stand-in share sheet"
 for class in Windows.ApplicationModel.DataTransfer.DataTransferManager Windows.Storage.StorageFile; do

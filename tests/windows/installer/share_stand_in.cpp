@@ -7,7 +7,7 @@
 // a thread of its own, and the sheet asks for its data from the window's message loop after
 // ShowShareUIForWindow has returned.
 //
-//   x86_64-w64-mingw32-g++ -std=c++20 -shared -static -I app/services share_stand_in.cpp
+//   x86_64-w64-mingw32-g++ -std=c++20 -shared -static -I app/platform share_stand_in.cpp
 //       app/platform/winrt_iid.cpp -lole32 -o share_stand_in.dll
 
 #include "winrt_share_abi.h"
