@@ -1,4 +1,3 @@
-#include "shell/providers.h"
 #include "features/timer/session_remote.h"
 #include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
@@ -59,9 +58,9 @@ private Q_SLOTS:
         QSignalSpy changes(remote.get(), &SessionRemote::stateChanged);
         auto screen = std::make_unique<TimerScreen>();
         // Not before its configuration is loaded: a screen without one drives nothing.
-        QVERIFY(!remote->screen());
+        QVERIFY(!remote->hasSession());
         screen->setConfigId(QStringLiteral("remote"));
-        QCOMPARE(remote->screen(), screen.get());
+        QCOMPARE(remote->control(), static_cast<SessionControl *>(screen.get()));
         QCOMPARE(remote->snapshot().status, Status::Ready);
         QCOMPARE(remote->snapshot().configName, QStringLiteral("Remote"));
 
@@ -76,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(changes.count() >= 3);
 
         screen.reset();
-        QVERIFY(!remote->screen());
+        QVERIFY(!remote->hasSession());
         QCOMPARE(remote->snapshot().status, Status::NoSession);
         QCOMPARE(remote->skip(), Outcome::NoSession);
     }
