@@ -216,18 +216,18 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 1);
         QCOMPARE(compact->timeText(), QStringLiteral("00:29"));
         QCOMPARE(compact->progress(), screen->progress());
-        QCOMPARE(compact->warning(), TimerScreen::NoWarning);
+        QCOMPARE(compact->warning(), int(TimerScreen::NoWarning));
 
         services.clock().tick(19'000);
         QCOMPARE(compact->timeText(), QStringLiteral("00:10"));
-        QCOMPARE(compact->warning(), TimerScreen::TenSeconds);
+        QCOMPARE(compact->warning(), int(TimerScreen::TenSeconds));
         services.clock().tick(7'000);
-        QCOMPARE(compact->warning(), TimerScreen::ThreeSeconds);
+        QCOMPARE(compact->warning(), int(TimerScreen::ThreeSeconds));
 
         compact->startPauseResume();
         QCOMPARE(compact->status(), Status::Paused);
         QVERIFY(compact->paused());
-        QCOMPARE(compact->warning(), TimerScreen::ThreeSeconds);
+        QCOMPARE(compact->warning(), int(TimerScreen::ThreeSeconds));
         services.clock().tick(5'000);
         QCOMPARE(compact->timeText(), QStringLiteral("00:03"));
         compact->startPauseResume();
@@ -237,13 +237,13 @@ private Q_SLOTS:
         compact->skip();
         QCOMPARE(compact->phaseText(), screen->phaseText());
         QCOMPARE(compact->timeText(), QStringLiteral("00:10"));
-        QCOMPARE(compact->warning(), TimerScreen::TenSeconds);
+        QCOMPARE(compact->warning(), int(TimerScreen::TenSeconds));
         for (int i = 0; i < 5 && screen->view() != TimerScreen::Finished; ++i) {
             compact->skip();
         }
         QCOMPARE(compact->status(), Status::Finished);
         QVERIFY(!compact->canStartPause());
-        QCOMPARE(compact->warning(), TimerScreen::NoWarning);
+        QCOMPARE(compact->warning(), int(TimerScreen::NoWarning));
 
         screen.reset();
         QCOMPARE(compact->status(), Status::NoSession);
