@@ -5,11 +5,11 @@
 //   bench_control_api                      the round trip (Google Benchmark)
 //   bench_control_api --idle-cpu SECONDS   the idle CPU, printed in milliseconds
 
-#include "storage/preferences_store.h"
-#include "shell/providers.h"
 #include "features/remote/control_api.h"
-#include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
+#include "shell/providers.h"
+#include "storage/preferences_store.h"
+#include "support/timer_screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>

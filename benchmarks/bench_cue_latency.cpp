@@ -25,8 +25,8 @@
 #include "baseline/continuous_cue_player.h"
 #include "core/clock.h"
 #include "core/timer_controller.h"
-#include "pulse_daemon.h"
 #include "features/cues/sound_manager.h"
+#include "pulse_daemon.h"
 #include "support/memory_preferences_store.h"
 #include "wav_cue.h"
 

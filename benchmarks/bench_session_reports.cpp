@@ -1,12 +1,12 @@
 // Opening the "Session reports" list over 500 stored records, each the record of a whole
 // eight-presenter session as the timer writes it (every phase, pause and cue). Goal: 200 ms.
 
-#include "storage/preferences_store.h"
-#include "core/timer_controller.h"
 #include "core/provider_container.h"
-#include "shell/providers.h"
+#include "core/timer_controller.h"
 #include "features/reports/session_record.h"
 #include "features/reports/session_report_list_screen.h"
+#include "shell/providers.h"
+#include "storage/preferences_store.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 

@@ -5,12 +5,12 @@
 //   bench_startup <preferences file> --seed N   writes N configurations into the file, then exits
 //   bench_startup <preferences file>            one measured start (scripts/benchmarks.sh)
 
+#include "core/provider_container.h"
+#include "features/updates/update_check.h"
+#include "shell/providers.h"
+#include "shell/quorvanta_main.h"
 #include "storage/config_repository.h"
 #include "storage/preferences_store.h"
-#include "shell/quorvanta_main.h"
-#include "core/provider_container.h"
-#include "shell/providers.h"
-#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

@@ -7,13 +7,13 @@
 // Figures: average CPU of the process in % of one core over the run (user + system), resident
 // memory at the end and its peak.
 
-#include "navigation/router.h"
-#include "storage/config_repository.h"
-#include "shell/quorvanta_main.h"
-#include "shell/providers.h"
-#include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
 #include "features/updates/update_check.h"
+#include "navigation/router.h"
+#include "shell/providers.h"
+#include "shell/quorvanta_main.h"
+#include "storage/config_repository.h"
+#include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>

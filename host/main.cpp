@@ -2,12 +2,12 @@
 
 #include "application_icon.h"
 #include "arguments.h"
-#include "storage/preferences_store.h"
-#include "shell/quorvanta_main.h"
 #include "core/provider_container.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "scene_graph.h"
+#include "shell/quorvanta_main.h"
+#include "storage/preferences_store.h"
 #include "window_frame.h"
 #ifdef QUORVANTA_HAVE_NATIVE_PLUGIN
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"

@@ -1,8 +1,8 @@
 #include "timer_controller.h"
 
-#include "platform/logging.h"
 #include "core/clock.h"
 #include "core/phase_sequence_builder.h"
+#include "platform/logging.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/phase_sequence_builder.h"
 #include "core/timer_config.h"
 #include "core/timer_phase.h"
 #include "core/timer_state.h"
-#include "core/phase_sequence_builder.h"
 
 #include <QObject>
 

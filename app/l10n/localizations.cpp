@@ -1,8 +1,8 @@
 #include "localizations.h"
 
+#include "core/provider_container.h"
 #include "l10n/locale_notifier.h"
 #include "platform/logging.h"
-#include "core/provider_container.h"
 
 Localizations::Localizations(std::shared_ptr<LocaleNotifier> notifier,
                              QStringList systemUiLanguages, QObject *parent)

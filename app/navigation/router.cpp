@@ -1,7 +1,7 @@
 #include "router.h"
 
-#include "platform/logging.h"
 #include "core/provider_container.h"
+#include "platform/logging.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "quorvanta_app.h"
 
-#include "storage/language_repository.h"
 #include "shell/providers.h"
+#include "storage/language_repository.h"
 
 QuorvantaApp::QuorvantaApp(ProviderContainer &container, QObject *parent)
     : QObject(parent)

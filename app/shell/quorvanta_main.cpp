@@ -1,12 +1,12 @@
 #include "quorvanta_main.h"
 
-#include "features/compact/compact_timer.h"
-#include "storage/preferences_store.h"
-#include "platform/logging.h"
-#include "shell/software_scene_graph.h"
-#include "shell/providers.h"
-#include "features/shortcuts/global_shortcuts.h"
 #include "features/camera/virtual_camera.h"
+#include "features/compact/compact_timer.h"
+#include "features/shortcuts/global_shortcuts.h"
+#include "platform/logging.h"
+#include "shell/providers.h"
+#include "shell/software_scene_graph.h"
+#include "storage/preferences_store.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "features/remote/control_api.h"
 #endif

@@ -1,5 +1,5 @@
-#include "shell/quorvanta_main.h"
 #include "core/provider_container.h"
+#include "shell/quorvanta_main.h"
 #include "support/memory_preferences_store.h"
 #include "window_frame.h"
 

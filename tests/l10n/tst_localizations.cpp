@@ -1,6 +1,6 @@
-#include "storage/language_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
+#include "storage/language_repository.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>

@@ -85,8 +85,9 @@ private Q_SLOTS:
         QCOMPARE(router.depth(), 3);
         QCOMPARE(router.currentLocation(), QStringLiteral("/language"));
         QCOMPARE(pushed.count(), 2);
-        QCOMPARE(pushed.at(0).at(0).toUrl(),
-                 QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/features/settings/SettingsScreen.qml")));
+        QCOMPARE(
+            pushed.at(0).at(0).toUrl(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Quorvanta/features/settings/SettingsScreen.qml")));
 
         router.pop();
         QCOMPARE(closed.takeFirst().at(0).toInt(), language);

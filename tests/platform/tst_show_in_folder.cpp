@@ -2,9 +2,9 @@
 // dbus-run-session): with a file manager on the bus it is asked to select the item's files;
 // without one the folder itself is opened.
 
-#include "shell/providers.h"
-#include "features/recordings/recording_repository.h"
 #include "features/recordings/recording_list_screen.h"
+#include "features/recordings/recording_repository.h"
+#include "shell/providers.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

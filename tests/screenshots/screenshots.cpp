@@ -5,16 +5,16 @@
 // The theme is read by the Material style when it starts, so every theme is a separate run
 // (scripts/screenshots.sh runs all of them).
 
-#include "navigation/router.h"
 #include "features/compact/compact_timer.h"
-#include "storage/config_repository.h"
-#include "storage/preferences_store.h"
-#include "shell/quorvanta_main.h"
-#include "shell/providers.h"
 #include "features/recordings/recording_repository.h"
-#include "support/memory_preferences_store.h"
 #include "features/timer/timer_screen.h"
 #include "features/updates/update_check.h"
+#include "navigation/router.h"
+#include "shell/providers.h"
+#include "shell/quorvanta_main.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
+#include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

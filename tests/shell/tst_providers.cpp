@@ -1,8 +1,8 @@
+#include "core/clock.h"
+#include "shell/providers.h"
 #include "shell/quorvanta_app.h"
 #include "storage/config_repository.h"
 #include "storage/language_repository.h"
-#include "core/clock.h"
-#include "shell/providers.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 

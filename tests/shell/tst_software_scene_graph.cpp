@@ -1,9 +1,9 @@
+#include "core/provider_container.h"
+#include "features/updates/update_check.h"
+#include "shell/providers.h"
 #include "shell/quorvanta_main.h"
 #include "shell/software_scene_graph.h"
-#include "core/provider_container.h"
-#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
-#include "features/updates/update_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>

@@ -1,14 +1,14 @@
-#include "navigation/router.h"
-#include "storage/config_repository.h"
-#include "storage/preferences_store.h"
-#include "l10n/localizations.h"
-#include "shell/quorvanta_main.h"
-#include "shell/providers.h"
-#include "support/memory_preferences_store.h"
 #include "features/configs/config_edit_screen.h"
 #include "features/configs/config_list_screen.h"
 #include "features/settings/language_select_screen.h"
 #include "features/updates/update_check.h"
+#include "l10n/localizations.h"
+#include "navigation/router.h"
+#include "shell/providers.h"
+#include "shell/quorvanta_main.h"
+#include "storage/config_repository.h"
+#include "storage/preferences_store.h"
+#include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,7 @@
 #include "timer_screen_services.h"
 
-#include "storage/config_repository.h"
 #include "shell/providers.h"
+#include "storage/config_repository.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/timer_config.h"
 #include "core/provider_container.h"
+#include "core/timer_config.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
 

@@ -1,10 +1,10 @@
 #include "features/compact/compact_timer.h"
 
-#include "storage/preferences_store.h"
-#include "platform/logging.h"
 #include "core/provider_container.h"
 #include "features/timer/session_remote.h"
 #include "features/timer/timer_displays.h"
+#include "platform/logging.h"
+#include "storage/preferences_store.h"
 
 #include <QGuiApplication>
 #include <QScreen>

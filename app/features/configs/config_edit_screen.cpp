@@ -1,12 +1,12 @@
 #include "config_edit_screen.h"
 
-#include "navigation/router.h"
+#include "core/provider_container.h"
 #include "features/configs/config_transfer.h"
-#include "storage/config_repository.h"
 #include "features/configs/running_order_file.h"
 #include "l10n/localizations.h"
+#include "navigation/router.h"
 #include "platform/logging.h"
-#include "core/provider_container.h"
+#include "storage/config_repository.h"
 
 #include <QDir>
 #include <QPointer>

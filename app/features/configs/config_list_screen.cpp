@@ -1,11 +1,11 @@
 #include "config_list_screen.h"
 
-#include "navigation/router.h"
-#include "storage/config_repository.h"
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "core/provider_container.h"
 #include "features/recordings/recording_service.h"
+#include "l10n/localizations.h"
+#include "navigation/router.h"
+#include "platform/logging.h"
+#include "storage/config_repository.h"
 
 #include <QDir>
 #include <QFileInfo>

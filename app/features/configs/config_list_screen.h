@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/configs/config_transfer.h"
 #include "core/timer_config.h"
+#include "features/configs/config_transfer.h"
 
 #include <QAbstractListModel>
 #include <QObject>

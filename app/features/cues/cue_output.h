@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/preferences_store.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
+#include "storage/preferences_store.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "cue_output_screen.h"
 
-#include "storage/preferences_store.h"
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "core/provider_container.h"
 #include "features/cues/sound_manager.h"
+#include "l10n/localizations.h"
+#include "platform/logging.h"
+#include "storage/preferences_store.h"
 
 #include <QPointer>
 

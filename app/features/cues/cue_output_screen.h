@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/quorvanta_win/quorvanta_win.h"
 #include "features/cues/cue_output.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -3,9 +3,9 @@
 #include "platform/installed_data.h"
 
 #include "cue_player.h"
-#include "storage/preferences_store.h"
 #include "platform/logging.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
+#include "storage/preferences_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "meeting_browser.h"
 
+#include "features/meeting/meeting_guest_name.h"
 #include "platform/installed_data.h"
 #include "platform/logging.h"
-#include "features/meeting/meeting_guest_name.h"
 
 #include <QCoreApplication>
 #include <QDir>

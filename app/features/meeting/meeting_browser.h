@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/quorvanta_win/outcome.h"
 #include "features/meeting/meeting_link.h"
+#include "platform/quorvanta_win/outcome.h"
 
 #include <QObject>
 #include <QProcess>

@@ -1,11 +1,11 @@
 #include "meeting_join_screen.h"
 
-#include "storage/preferences_store.h"
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "core/provider_container.h"
 #include "features/meeting/meeting_guest_name.h"
 #include "features/meeting/meeting_session.h"
+#include "l10n/localizations.h"
+#include "platform/logging.h"
+#include "storage/preferences_store.h"
 
 #include <QPointer>
 

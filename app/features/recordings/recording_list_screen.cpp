@@ -1,9 +1,9 @@
 #include "recording_list_screen.h"
 
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "features/recordings/recording_repository.h"
 #include "features/recordings/recording_service.h"
+#include "l10n/localizations.h"
+#include "platform/logging.h"
 #include "platform/share_sheet.h"
 
 #include <QAudioOutput>

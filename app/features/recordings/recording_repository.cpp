@@ -2,8 +2,8 @@
 
 #include "recording_service.h"
 
-#include "platform/logging.h"
 #include "features/recordings/session_index.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>

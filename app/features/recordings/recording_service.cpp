@@ -1,7 +1,7 @@
 #include "recording_service.h"
 
-#include "platform/logging.h"
 #include "core/clock.h"
+#include "platform/logging.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "features/remote/control_api.h"
 
-#include "storage/preferences_store.h"
-#include "platform/logging.h"
 #include "core/clock.h"
 #include "features/remote/control_request.h"
+#include "platform/logging.h"
+#include "storage/preferences_store.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>

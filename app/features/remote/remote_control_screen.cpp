@@ -2,8 +2,8 @@
 
 #include "control_api_available.h"
 
-#include "l10n/localizations.h"
 #include "core/provider_container.h"
+#include "l10n/localizations.h"
 #ifdef QUORVANTA_HAVE_CONTROL_API
 #include "features/remote/control_api.h"
 #endif

@@ -1,8 +1,8 @@
 #include "session_record.h"
 
-#include "platform/logging.h"
 #include "core/clock.h"
 #include "core/timer_controller.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QJsonArray>

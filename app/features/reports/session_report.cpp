@@ -1,7 +1,7 @@
 #include "session_report.h"
 
-#include "l10n/app_localizations.h"
 #include "core/phase_sequence_builder.h"
+#include "l10n/app_localizations.h"
 
 #include <QFile>
 #include <QFileInfo>

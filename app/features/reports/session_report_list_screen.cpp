@@ -1,10 +1,10 @@
 #include "session_report_list_screen.h"
 
-#include "navigation/router.h"
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "features/reports/session_record.h"
 #include "features/reports/session_report.h"
+#include "l10n/localizations.h"
+#include "navigation/router.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "session_report_screen.h"
 
-#include "navigation/router.h"
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "features/reports/session_record.h"
+#include "l10n/localizations.h"
+#include "navigation/router.h"
+#include "platform/logging.h"
 #include "platform/show_in_folder.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "language_select_screen.h"
 
-#include "navigation/router.h"
-#include "l10n/locale_notifier.h"
-#include "platform/logging.h"
 #include "core/provider_container.h"
+#include "l10n/locale_notifier.h"
+#include "navigation/router.h"
+#include "platform/logging.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "settings_screen.h"
 
-#include "navigation/router.h"
-#include "l10n/localizations.h"
 #include "core/provider_container.h"
 #include "features/remote/control_api_available.h"
+#include "l10n/localizations.h"
+#include "navigation/router.h"
 
 SettingsScreen::SettingsScreen(QObject *parent)
     : QObject(parent)
@@ -48,8 +48,7 @@ void SettingsScreen::openSessionReports()
 QString SettingsScreen::remoteControlHint() const
 {
     const auto texts = ProviderContainer::current()->read(localizationsProvider)->current();
-    return controlApiAvailable() ? texts->remoteControlHint()
-                                            : texts->remoteControlUnavailable();
+    return controlApiAvailable() ? texts->remoteControlHint() : texts->remoteControlUnavailable();
 }
 
 void SettingsScreen::openRemoteControl()

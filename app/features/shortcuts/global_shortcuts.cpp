@@ -1,11 +1,11 @@
 #include "features/shortcuts/global_shortcuts.h"
 
+#include "features/shortcuts/shortcut_keys.h"
+#include "features/timer/session_remote.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizations.h"
 #include "platform/logging.h"
 #include "storage/preferences_store.h"
-#include "features/timer/session_remote.h"
-#include "features/shortcuts/shortcut_keys.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 #include "global_shortcuts_screen.h"
 
-#include "l10n/localizations.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/shortcuts/shortcut_keys.h"
+#include "l10n/localizations.h"
 
 #include <QPointer>
 

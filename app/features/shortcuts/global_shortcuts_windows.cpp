@@ -1,7 +1,7 @@
 #include "features/shortcuts/global_shortcuts_windows.h"
 
-#include "platform/logging.h"
 #include "features/shortcuts/shortcut_keys.h"
+#include "platform/logging.h"
 
 #include <QCoreApplication>
 

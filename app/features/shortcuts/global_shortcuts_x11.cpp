@@ -1,7 +1,7 @@
 #include "features/shortcuts/global_shortcuts_x11.h"
 
-#include "platform/logging.h"
 #include "features/shortcuts/shortcut_keys.h"
+#include "platform/logging.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

@@ -4,8 +4,8 @@
 #include "core/timer_phase.h"
 
 #include <QList>
-#include <QRgb>
 #include <QPair>
+#include <QRgb>
 #include <QString>
 
 class AppLocalizations;

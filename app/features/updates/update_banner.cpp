@@ -1,9 +1,9 @@
 #include "update_banner.h"
 
-#include "l10n/localizations.h"
-#include "platform/logging.h"
 #include "core/provider_container.h"
 #include "features/updates/update_check.h"
+#include "l10n/localizations.h"
+#include "platform/logging.h"
 
 #include <QDesktopServices>
 

@@ -5,12 +5,12 @@
 
 #include "camera_picture.h"
 #include "camera_test_support.h"
+#include "features/camera/virtual_camera.h"
+#include "features/timer/timer_screen.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
 #include "support/timer_screen_services.h"
-#include "features/timer/timer_screen.h"
-#include "features/camera/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlExtensionPlugin>

@@ -1,17 +1,17 @@
 // What the meeting sees of a session: the timer screen's pushes to the virtual camera, read as the
 // updateState calls that reach a fake plug-in, for every state of a session and for leaving it.
 
-#include "storage/config_repository.h"
-#include "fake_plugin.h"
 #include "core/timer_controller.h"
-#include "shell/providers.h"
+#include "fake_plugin.h"
+#include "features/camera/virtual_camera.h"
+#include "features/cues/sound_manager.h"
+#include "features/timer/timer_screen.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
-#include "features/cues/sound_manager.h"
+#include "shell/providers.h"
+#include "storage/config_repository.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
-#include "features/timer/timer_screen.h"
-#include "features/camera/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlExtensionPlugin>

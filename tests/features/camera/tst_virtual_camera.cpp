@@ -2,10 +2,10 @@
 // reaches its callers. A fake plug-in records the calls; the real one shows the Linux start-up.
 
 #include "fake_plugin.h"
+#include "features/camera/virtual_camera.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "features/camera/virtual_camera.h"
 
 #include <QCoro/QCoroTask>
 #include <QLoggingCategory>

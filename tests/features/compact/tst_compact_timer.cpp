@@ -1,9 +1,9 @@
 #include "features/compact/compact_timer.h"
-#include "shell/providers.h"
 #include "features/timer/session_remote.h"
+#include "features/timer/timer_screen.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "features/timer/timer_screen.h"
 
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "features/configs/config_transfer.h"
-#include "storage/config_repository.h"
 #include "features/configs/running_order_file.h"
+#include "storage/config_repository.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>

@@ -1,13 +1,13 @@
-#include "navigation/router.h"
-#include "storage/config_repository.h"
+#include "features/configs/config_edit_screen.h"
+#include "features/configs/config_list_screen.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_ja.h"
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
+#include "navigation/router.h"
 #include "shell/providers.h"
+#include "storage/config_repository.h"
 #include "support/memory_preferences_store.h"
-#include "features/configs/config_edit_screen.h"
-#include "features/configs/config_list_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTask>

@@ -2,15 +2,15 @@
 // plug-in (against a fake plug-in that records them), the stored choice, and, end to end, what a
 // private PulseAudio daemon's two null sinks actually receive from the real plug-in.
 
-#include "fake_plugin.h"
 #include "core/clock.h"
 #include "core/timer_controller.h"
-#include "pulse_daemon.h"
-#include "platform/quorvanta_win/channel_host.h"
-#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "features/cues/sound_manager.h"
-#include "support/memory_preferences_store.h"
+#include "fake_plugin.h"
 #include "features/cues/cue_output.h"
+#include "features/cues/sound_manager.h"
+#include "platform/quorvanta_win/channel_host.h"
+#include "pulse_daemon.h"
+#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
+#include "support/memory_preferences_store.h"
 
 #include <QAudioDevice>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "pulse_daemon.h"
 #include "features/cues/cue_player.h"
 #include "features/cues/sound_manager.h"
+#include "pulse_daemon.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>

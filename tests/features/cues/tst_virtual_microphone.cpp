@@ -3,19 +3,19 @@
 // where Debian's Chromium, as a meeting client, picks "quorvanta microphone" with getUserMedia
 // and listens while a real session runs with the cable chosen.
 
+#include "core/clock.h"
+#include "core/timer_controller.h"
 #include "fake_plugin.h"
+#include "features/cues/cue_output_screen.h"
+#include "features/cues/sound_manager.h"
 #include "l10n/locale_notifier.h"
 #include "l10n/localizations.h"
 #include "local_meeting_host.h"
-#include "core/clock.h"
-#include "core/timer_controller.h"
-#include "shell/providers.h"
-#include "pulse_daemon.h"
 #include "platform/quorvanta_win/channel_host.h"
+#include "pulse_daemon.h"
 #include "quorvanta_win/quorvanta_win_plugin_c_api.h"
-#include "features/cues/sound_manager.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
-#include "features/cues/cue_output_screen.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

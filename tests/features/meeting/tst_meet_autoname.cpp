@@ -3,9 +3,9 @@
 // under the meeting hosts' names (Chromium's host-resolver rules and a test certificate). Every
 // other host name fails to resolve, so nothing leaves the machine.
 
+#include "features/meeting/meeting_browser.h"
 #include "local_meeting_host.h"
 #include "pulse_daemon.h"
-#include "features/meeting/meeting_browser.h"
 
 #include <QFileInfo>
 #include <QProcess>

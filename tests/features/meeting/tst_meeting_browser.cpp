@@ -2,10 +2,10 @@
 // browser process itself, played by a stand-in script that records its arguments and waits to be
 // terminated. Also the run's meeting session, which owns the window.
 
-#include "support/memory_preferences_store.h"
 #include "features/meeting/meeting_browser.h"
 #include "features/meeting/meeting_guest_name.h"
 #include "features/meeting/meeting_session.h"
+#include "support/memory_preferences_store.h"
 
 #include <QDir>
 #include <QFile>

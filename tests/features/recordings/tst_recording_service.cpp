@@ -4,9 +4,9 @@
 // starts, as the real recorder would.
 
 #include "fake_plugin.h"
+#include "features/recordings/recording_service.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
-#include "features/recordings/recording_service.h"
 #include "support/fake_clock.h"
 
 #include <QDateTime>

@@ -7,14 +7,14 @@
 // records one set and waits to be killed.
 
 #include "core/clock.h"
-#include "shell/providers.h"
-#include "pulse_daemon.h"
-#include "platform/quorvanta_win/channel_host.h"
-#include "platform/quorvanta_win/quorvanta_win.h"
-#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
+#include "features/recordings/recording_list_screen.h"
 #include "features/recordings/recording_repository.h"
 #include "features/recordings/recording_service.h"
-#include "features/recordings/recording_list_screen.h"
+#include "platform/quorvanta_win/channel_host.h"
+#include "platform/quorvanta_win/quorvanta_win.h"
+#include "pulse_daemon.h"
+#include "quorvanta_win/quorvanta_win_plugin_c_api.h"
+#include "shell/providers.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

@@ -2,14 +2,14 @@
 // library would not send (foreign Host, duplicated headers, oversized bodies), Qt's network
 // access manager for many clients at once, and the event stream during a session on a fake clock.
 
-#include "storage/preferences_store.h"
-#include "shell/providers.h"
 #include "features/remote/control_api.h"
 #include "features/remote/control_request.h"
-#include "features/timer/session_remote.h"
-#include "support/timer_screen_services.h"
 #include "features/remote/remote_control_screen.h"
+#include "features/timer/session_remote.h"
 #include "features/timer/timer_screen.h"
+#include "shell/providers.h"
+#include "storage/preferences_store.h"
+#include "support/timer_screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>

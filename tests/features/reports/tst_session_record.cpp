@@ -1,8 +1,8 @@
 #include "core/timer_controller.h"
 #include "features/reports/session_record.h"
 #include "features/reports/session_report_list_screen.h"
-#include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
+#include "support/timer_screen_services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "l10n/app_localizations_en.h"
-#include "l10n/app_localizations_ja.h"
 #include "core/phase_sequence_builder.h"
 #include "features/reports/session_report.h"
+#include "l10n/app_localizations_en.h"
+#include "l10n/app_localizations_ja.h"
 
 #include <QGuiApplication>
 #include <QProcess>

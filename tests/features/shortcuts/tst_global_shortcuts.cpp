@@ -1,11 +1,11 @@
+#include "features/shortcuts/global_shortcuts.h"
+#include "features/shortcuts/global_shortcuts_screen.h"
+#include "features/timer/session_remote.h"
+#include "features/timer/timer_screen.h"
 #include "l10n/app_localizations.h"
 #include "shell/providers.h"
-#include "features/shortcuts/global_shortcuts.h"
-#include "features/timer/session_remote.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "features/shortcuts/global_shortcuts_screen.h"
-#include "features/timer/timer_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlExtensionPlugin>

@@ -3,15 +3,15 @@
 // shortcut the desktop refuses, binding again after a change in the settings, and the choice of
 // back-end where there is no portal.
 
-#include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/shortcuts/global_shortcuts_portal.h"
+#include "features/shortcuts/global_shortcuts_screen.h"
 #include "features/shortcuts/global_shortcuts_x11.h"
 #include "features/timer/session_remote.h"
+#include "features/timer/timer_screen.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "features/shortcuts/global_shortcuts_screen.h"
-#include "features/timer/timer_screen.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>

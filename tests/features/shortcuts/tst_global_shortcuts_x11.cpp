@@ -1,13 +1,13 @@
 // The global shortcuts as a user meets them on X11: a private X server with a window manager,
 // another program (xmessage) holding the keyboard, and key presses sent with xdotool.
 
-#include "shell/providers.h"
 #include "features/shortcuts/global_shortcuts.h"
 #include "features/shortcuts/global_shortcuts_x11.h"
 #include "features/timer/session_remote.h"
+#include "features/timer/timer_screen.h"
+#include "shell/providers.h"
 #include "support/memory_preferences_store.h"
 #include "support/timer_screen_services.h"
-#include "features/timer/timer_screen.h"
 
 #include <QGuiApplication>
 #include <QProcess>

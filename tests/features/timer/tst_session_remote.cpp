@@ -1,6 +1,6 @@
 #include "features/timer/session_remote.h"
-#include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
+#include "support/timer_screen_services.h"
 
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "l10n/app_localizations_en.h"
-#include "l10n/app_localizations_ja.h"
 #include "features/timer/timer_displays.h"
 #include "features/timer/timer_screen.h"
+#include "l10n/app_localizations_en.h"
+#include "l10n/app_localizations_ja.h"
 
 #include <QColor>
 #include <QTest>

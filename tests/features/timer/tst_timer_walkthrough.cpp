@@ -1,6 +1,6 @@
 #include "features/cues/sound_manager.h"
-#include "support/timer_screen_services.h"
 #include "features/timer/timer_screen.h"
+#include "support/timer_screen_services.h"
 
 #include <QMap>
 #include <QQmlExtensionPlugin>

@@ -1,11 +1,11 @@
 #include "https_test_server.h"
 
-#include "navigation/router.h"
-#include "shell/quorvanta_main.h"
-#include "shell/providers.h"
-#include "support/memory_preferences_store.h"
 #include "features/updates/update_banner.h"
 #include "features/updates/update_check.h"
+#include "navigation/router.h"
+#include "shell/providers.h"
+#include "shell/quorvanta_main.h"
+#include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>

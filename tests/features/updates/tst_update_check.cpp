@@ -1,5 +1,5 @@
-#include "https_test_server.h"
 #include "features/updates/update_check.h"
+#include "https_test_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>

@@ -1,15 +1,15 @@
 #include "test_support.h"
 
-#include "storage/config_repository.h"
-#include "l10n/locale_notifier.h"
 #include "core/clock.h"
-#include "shell/providers.h"
+#include "features/cues/sound_manager.h"
+#include "features/updates/update_check.h"
+#include "l10n/locale_notifier.h"
 #include "platform/quorvanta_win/channel_host.h"
 #include "platform/quorvanta_win/quorvanta_win.h"
-#include "features/cues/sound_manager.h"
+#include "shell/providers.h"
+#include "storage/config_repository.h"
 #include "support/fake_clock.h"
 #include "support/memory_preferences_store.h"
-#include "features/updates/update_check.h"
 
 #include "features/meeting/meeting_session.h"
 
