@@ -52,6 +52,7 @@ QString screenPath(QLatin1StringView screen)
     for (const RouteDefinition &route : routeTable) {
         if (route.screen == screen) {
             folder = route.folder;
+            break;
         }
     }
     return QStringLiteral("/qt/qml/Quorvanta/") + folder + QLatin1Char('/') + screen +

@@ -8,8 +8,9 @@ storage/, core/, platform/, in that order from the top). An include may run down
 between features, never up; no two folders may include each other, directly or through others;
 a feature reaches another only through headers that are not screens (*_screen.h), and nothing
 outside features/timer/ but the shell includes the timer screen. Includes name their folder from
-app/; only a file in the same folder may be included bare. Exits 1 and says why when a rule is
-broken.
+app/; only a file in the same folder may be included bare. Every file a QML view names by a
+relative path ("icons/play.svg", "../../shell/icons/close.svg") exists, since a view that names a
+moved file only logs a warning and shows nothing. Exits 1 and says why when a rule is broken.
 """
 import os
 import re
@@ -20,6 +21,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 APP = os.path.join(ROOT, 'app')
 BASE_ORDER = ['platform', 'core', 'storage', 'l10n', 'navigation']
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+RELATIVE_FILE = re.compile(r'"((?:\.\./)*[\w./-]+\.(?:svg|png|qml))"')
 
 
 def folder_of(path):
@@ -47,8 +49,20 @@ def sources():
                 yield os.path.relpath(os.path.join(dirpath, name), APP)
 
 
+def views():
+    for dirpath, _, files in os.walk(APP):
+        for name in files:
+            if name.endswith('.qml'):
+                yield os.path.relpath(os.path.join(dirpath, name), APP)
+
+
 def main():
     problems = []
+    for view in sorted(views()):
+        text = open(os.path.join(APP, view), encoding='utf-8').read()
+        for named in RELATIVE_FILE.findall(text):
+            if not os.path.isfile(os.path.join(APP, os.path.dirname(view), named)):
+                problems.append(f'{view}: names "{named}", which is not there')
     edges = defaultdict(set)
     for source in sorted(sources()):
         text = open(os.path.join(APP, source), encoding='utf-8').read()

@@ -269,8 +269,8 @@ Window {
                     objectName: "compactPauseButton"
                     size: 40 * window.unit
                     enabled: CompactTimer.canStartPause
-                    iconSource: CompactTimer.status === CompactTimer.Running ? "../../ui/icons/pause.svg"
-                                                                             : "../../ui/icons/play.svg"
+                    iconSource: CompactTimer.status === CompactTimer.Running ? "../../shell/icons/pause.svg"
+                                                                             : "../../shell/icons/play.svg"
                     name: CompactTimer.status === CompactTimer.Running
                           ? Localizations.current.pauseTimer
                           : CompactTimer.status === CompactTimer.Paused
@@ -283,7 +283,7 @@ Window {
                     size: 40 * window.unit
                     visible: window.timerView
                     enabled: CompactTimer.canSkip
-                    iconSource: "../../ui/icons/skip.svg"
+                    iconSource: "../../shell/icons/skip.svg"
                     name: Localizations.current.skipPhase
                     onClicked: CompactTimer.skip()
                 }
@@ -299,7 +299,7 @@ Window {
             flat: true
             Material.foreground: content.Material.foreground
             visible: window.showControls
-            iconSource: "../../ui/icons/close.svg"
+            iconSource: "../../shell/icons/close.svg"
             name: Localizations.current.compactTimerHide
             onClicked: CompactTimer.hide()
         }

@@ -56,7 +56,7 @@ ItemDelegate {
             }
             IconButton {
                 objectName: "deleteButton"
-                iconSource: "../../ui/icons/delete.svg"
+                iconSource: "../../shell/icons/delete.svg"
                 tip: Localizations.current.deleteTooltip
                 onClicked: card.deleteRequested()
             }

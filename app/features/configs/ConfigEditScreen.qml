@@ -129,7 +129,7 @@ Page {
                     IconButton {
                         objectName: "moveUpButton"
                         enabled: row.index > 0
-                        iconSource: "../../ui/icons/chevron.svg"
+                        iconSource: "../../shell/icons/chevron.svg"
                         rotation: -90
                         tip: Localizations.current.movePresenterUp
                         onClicked: screen.presenters.move(row.index, row.index - 1)
@@ -137,14 +137,14 @@ Page {
                     IconButton {
                         objectName: "moveDownButton"
                         enabled: row.index < screen.presenters.count - 1
-                        iconSource: "../../ui/icons/chevron.svg"
+                        iconSource: "../../shell/icons/chevron.svg"
                         rotation: 90
                         tip: Localizations.current.movePresenterDown
                         onClicked: screen.presenters.move(row.index, row.index + 1)
                     }
                     IconButton {
                         objectName: "removePresenterButton"
-                        iconSource: "../../ui/icons/delete.svg"
+                        iconSource: "../../shell/icons/delete.svg"
                         tip: Localizations.current.removePresenter
                         onClicked: screen.presenters.remove(row.index)
                     }

@@ -23,7 +23,7 @@ Page {
 
         IconButton {
             objectName: "meetingButton"
-            iconSource: "../../ui/icons/videocam.svg"
+            iconSource: "../../shell/icons/videocam.svg"
             tip: Localizations.current.joinMeeting
             onClicked: screen.openMeeting()
         }

@@ -198,7 +198,7 @@ Page {
             OutlinedButton {
                 objectName: "testButton"
                 text: Localizations.current.cueOutputTestSound
-                icon.source: "../../ui/icons/speaker.svg"
+                icon.source: "../../shell/icons/speaker.svg"
                 enabled: screen.testEnabled
                 onClicked: screen.playTest()
                 Layout.topMargin: 12

@@ -224,7 +224,7 @@ Page {
                 enabled: !screen.busy
                 highlighted: true
                 text: Localizations.current.meetingJoin
-                icon.source: "../../ui/icons/videocam.svg"
+                icon.source: "../../shell/icons/videocam.svg"
                 onClicked: page.join()
                 Layout.fillWidth: true
             }

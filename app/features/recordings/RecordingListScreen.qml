@@ -33,7 +33,7 @@ Page {
         spacing: 8
         IconButton {
             objectName: "playButton"
-            iconSource: track.playing ? "icons/stop.svg" : "../../ui/icons/play.svg"
+            iconSource: track.playing ? "icons/stop.svg" : "../../shell/icons/play.svg"
             icon.color: track.Material.accent
             tip: track.playing ? Localizations.current.recordingStop
                                : Localizations.current.recordingPlay
@@ -179,14 +179,14 @@ Page {
                 IconButton {
                     objectName: "shareButton"
                     iconSource: screen.sharesWithSheet ? "icons/share.svg"
-                                                       : "../../ui/icons/folder.svg"
+                                                       : "../../shell/icons/folder.svg"
                     tip: screen.sharesWithSheet ? Localizations.current.shareTooltip
                                                 : Localizations.current.showInFolder
                     onClicked: screen.share(entry.index)
                 }
                 IconButton {
                     objectName: "deleteButton"
-                    iconSource: "../../ui/icons/delete.svg"
+                    iconSource: "../../shell/icons/delete.svg"
                     tip: Localizations.current.deleteTooltip
                     onClicked: deleteDialog.ask(entry.file, entry.name)
                 }

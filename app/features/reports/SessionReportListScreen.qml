@@ -121,12 +121,12 @@ Page {
                 }
                 IconButton {
                     objectName: "deleteButton"
-                    iconSource: "../../ui/icons/delete.svg"
+                    iconSource: "../../shell/icons/delete.svg"
                     tip: Localizations.current.deleteTooltip
                     onClicked: deleteDialog.ask(entry.file, entry.title)
                 }
                 IconImage {
-                    source: "../../ui/icons/chevron.svg"
+                    source: "../../shell/icons/chevron.svg"
                     sourceSize: Qt.size(24, 24)
                     color: entry.Material.foreground
                     opacity: 0.7

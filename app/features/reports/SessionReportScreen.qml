@@ -26,7 +26,7 @@ Page {
         IconButton {
             objectName: "deleteReportButton"
             visible: screen.found
-            iconSource: "../../ui/icons/delete.svg"
+            iconSource: "../../shell/icons/delete.svg"
             tip: Localizations.current.deleteTooltip
             onClicked: deleteDialog.ask(screen.fileName, screen.title)
         }
@@ -108,7 +108,7 @@ Page {
                 IconButton {
                     objectName: "showExportButton"
                     visible: screen.lastExport.length > 0
-                    iconSource: "../../ui/icons/folder.svg"
+                    iconSource: "../../shell/icons/folder.svg"
                     tip: Localizations.current.showInFolder
                     onClicked: screen.showLastExport()
                 }

@@ -63,7 +63,7 @@ Page {
                 opacity: 0.7
             }
             IconImage {
-                source: "../../ui/icons/chevron.svg"
+                source: "../../shell/icons/chevron.svg"
                 sourceSize: Qt.size(24, 24)
                 color: entry.Material.foreground
                 opacity: 0.7
@@ -88,7 +88,7 @@ Page {
             }
             Entry {
                 objectName: "cueOutputEntry"
-                leadingIcon: "../../ui/icons/speaker.svg"
+                leadingIcon: "../../shell/icons/speaker.svg"
                 title: Localizations.current.cueSoundOutput
                 subtitle: Localizations.current.cueSoundOutputHint
                 onClicked: screen.openCueOutput()

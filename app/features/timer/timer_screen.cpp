@@ -443,22 +443,15 @@ SessionControl::Snapshot TimerScreen::sessionSnapshot() const
     return snapshot;
 }
 
-// The compact window hands the remote's warning on to the views as the screen's own value.
+// The values are the screen's own, so the compact window can hand the remote's warning on to
+// the views as it is.
 static_assert(int(SessionControl::Warning::None) == TimerScreen::NoWarning &&
               int(SessionControl::Warning::TenSeconds) == TimerScreen::TenSeconds &&
               int(SessionControl::Warning::ThreeSeconds) == TimerScreen::ThreeSeconds);
 
 SessionControl::Warning TimerScreen::sessionWarning() const
 {
-    switch (warning()) {
-    case NoWarning:
-        return SessionControl::Warning::None;
-    case TenSeconds:
-        return SessionControl::Warning::TenSeconds;
-    case ThreeSeconds:
-        return SessionControl::Warning::ThreeSeconds;
-    }
-    return SessionControl::Warning::None;
+    return SessionControl::Warning(int(warning()));
 }
 
 bool TimerScreen::carryOut(Command command)

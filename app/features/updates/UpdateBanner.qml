@@ -74,7 +74,7 @@ Pane {
         }
         IconButton {
             objectName: "updateCloseButton"
-            iconSource: "../../ui/icons/close.svg"
+            iconSource: "../../shell/icons/close.svg"
             tip: Localizations.current.updateClose
             onClicked: bannerState.dismiss()
             Layout.alignment: Qt.AlignVCenter

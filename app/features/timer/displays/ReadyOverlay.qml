@@ -22,7 +22,7 @@ Item {
         highlighted: true
         focusPolicy: Qt.NoFocus
         text: Localizations.current.goToTimer
-        icon.source: "../../../ui/icons/play.svg"
+        icon.source: "../../../shell/icons/play.svg"
         font.pixelSize: 18
         ToolTip.text: Localizations.current.shortcutEnter
         ToolTip.visible: hovered

@@ -24,7 +24,7 @@ TimerDisplay {
                 Material.foreground: AppTheme.tonalForeground(running.dark)
                 text: running.paused ? Localizations.current.resumeTimer
                                      : Localizations.current.pauseTimer
-                icon.source: running.paused ? "../../../ui/icons/play.svg" : "../../../ui/icons/pause.svg"
+                icon.source: running.paused ? "../../../shell/icons/play.svg" : "../../../shell/icons/pause.svg"
                 icon.width: running.baseSize * 1.4
                 icon.height: running.baseSize * 1.4
                 font.pixelSize: running.baseSize
@@ -40,7 +40,7 @@ TimerDisplay {
                 Material.background: AppTheme.tonalBackground(running.dark)
                 Material.foreground: AppTheme.tonalForeground(running.dark)
                 text: Localizations.current.skipPhase
-                icon.source: "../../../ui/icons/skip.svg"
+                icon.source: "../../../shell/icons/skip.svg"
                 icon.width: running.baseSize * 1.4
                 icon.height: running.baseSize * 1.4
                 font.pixelSize: running.baseSize

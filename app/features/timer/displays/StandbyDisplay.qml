@@ -21,7 +21,7 @@ TimerDisplay {
             font.pixelSize: standby.baseSize * 1.1
             font.bold: true
             // While starting, the icon keeps its room and the spinner turns in its place.
-            icon.source: "../../../ui/icons/play.svg"
+            icon.source: "../../../shell/icons/play.svg"
             icon.color: standby.starting ? "transparent" : Material.primaryHighlightedTextColor
             icon.width: standby.baseSize * 1.5
             icon.height: standby.baseSize * 1.5
