@@ -62,6 +62,8 @@ test_packages+=(dbus-daemon)
 # Global shortcuts: key presses sent with xdotool while another X client (xmessage) has the
 # keyboard.
 test_packages+=(xvfb openbox xdotool x11-utils)
+# qmllint (CI) reads the QtQml module's type information, which Qt's own tools do not bring.
+test_packages+=(qml6-module-qtqml qml6-module-qtqml-models)
 # Session reports: the exported PDF is read back with pdftotext and pdfinfo.
 test_packages+=(poppler-utils)
 # The control API's end-to-end check drives the running program with curl.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@
 class AppLocalizations : public QObject
 {
     Q_OBJECT
+    // Known to QML by its properties only, so that views and tools see what `current` holds.
+    QML_ANONYMOUS
     Q_PROPERTY(QString localeName READ localeName CONSTANT)
     Q_PROPERTY(QString cameraIdleLabel READ cameraIdleLabel CONSTANT)
     Q_PROPERTY(QString cameraFinishedLabel READ cameraFinishedLabel CONSTANT)

@@ -23,6 +23,8 @@ Page {
     }
 
     component Field: LabeledField {
+        id: fieldItem
+
         required property int field
 
         Layout.fillWidth: true
@@ -39,11 +41,11 @@ Page {
         Connections {
             target: screen
             function onTextsChanged() {
-                if (input.text !== screen.text(field))
-                    input.text = screen.text(field)
+                if (fieldItem.input.text !== screen.text(fieldItem.field))
+                    fieldItem.input.text = screen.text(fieldItem.field)
             }
             function onErrorsChanged() {
-                errorText = screen.errorText(field)
+                fieldItem.errorText = screen.errorText(fieldItem.field)
             }
         }
     }

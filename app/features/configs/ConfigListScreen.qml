@@ -162,13 +162,14 @@ Page {
                 objectName: "cancelButton"
                 text: Localizations.current.cancel
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                // Qt 6.4's type information lacks the button roles, which the controls have.
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
             Button {
                 objectName: "confirmDeleteButton"
                 text: Localizations.current.deleteAction
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
         }
 
@@ -248,8 +249,9 @@ Page {
                 onToggled: screen.importReplaces = checked
                 Layout.fillWidth: true
                 contentItem: Label {
-                    leftPadding: parent.indicator.width + parent.spacing
-                    text: parent.text
+                    // The check box's own, which Qt 6.4's type information types as a plain item.
+                    leftPadding: parent.indicator.width + parent.spacing // qmllint disable type
+                    text: parent.text // qmllint disable type
                     wrapMode: Text.Wrap
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -268,7 +270,8 @@ Page {
                 objectName: "cancelImportButton"
                 text: Localizations.current.cancel
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                // Qt 6.4's type information lacks the button roles, which the controls have.
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
             Button {
                 objectName: "confirmImportButton"
@@ -307,13 +310,14 @@ Page {
                 objectName: "cancelReplaceButton"
                 text: Localizations.current.cancel
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                // Qt 6.4's type information lacks the button roles, which the controls have.
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
             Button {
                 objectName: "confirmReplaceButton"
                 text: Localizations.current.replaceAction
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
         }
 

@@ -141,6 +141,8 @@ Page {
 
             // The last error, until the next try.
             Rectangle {
+                id: errorBox
+
                 objectName: "errorBox"
                 visible: screen.errorText.length > 0
                 radius: 8
@@ -158,8 +160,9 @@ Page {
                     spacing: 12
                     IconImage {
                         source: "icons/error.svg"
-                        sourceSize: Qt.size(24, 24)
-                        color: parent.parent.errorColor
+                        sourceSize.width: 24
+                        sourceSize.height: 24
+                        color: errorBox.errorColor
                         Layout.alignment: Qt.AlignTop
                     }
                     Label {
@@ -183,7 +186,8 @@ Page {
                     spacing: 12
                     IconImage {
                         source: "icons/check.svg"
-                        sourceSize: Qt.size(28, 28)
+                        sourceSize.width: 28
+                        sourceSize.height: 28
                         color: Material.color(Material.Green)
                         Layout.alignment: Qt.AlignTop
                     }

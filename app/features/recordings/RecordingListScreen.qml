@@ -249,13 +249,14 @@ Page {
                 objectName: "cancelButton"
                 text: Localizations.current.cancel
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                // Qt 6.4's type information lacks the button roles, which the controls have.
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
             Button {
                 objectName: "confirmDeleteButton"
                 text: Localizations.current.deleteAction
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
         }
 

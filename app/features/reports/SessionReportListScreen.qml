@@ -127,7 +127,8 @@ Page {
                 }
                 IconImage {
                     source: "../../shell/icons/chevron.svg"
-                    sourceSize: Qt.size(24, 24)
+                    sourceSize.width: 24
+                    sourceSize.height: 24
                     color: entry.Material.foreground
                     opacity: 0.7
                 }

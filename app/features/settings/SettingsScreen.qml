@@ -33,9 +33,10 @@ Page {
         contentItem: RowLayout {
             spacing: 16
             IconImage {
-                visible: entry.leadingIcon.toString().length > 0
+                visible: String(entry.leadingIcon).length > 0
                 source: entry.leadingIcon
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 color: entry.Material.foreground
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
@@ -64,7 +65,8 @@ Page {
             }
             IconImage {
                 source: "../../shell/icons/chevron.svg"
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 color: entry.Material.foreground
                 opacity: 0.7
             }

@@ -34,7 +34,8 @@ Pane {
         IconImage {
             source: "icons/update.svg"
             color: banner.Material.foreground
-            sourceSize: Qt.size(24, 24)
+            sourceSize.width: 24
+            sourceSize.height: 24
             Layout.alignment: Qt.AlignVCenter
         }
         ColumnLayout {

@@ -7,11 +7,11 @@ import QtQuick.Controls.Material
 Popup {
     id: message
 
-    property alias text: label.text
+    property string text
     readonly property bool dark: Material.theme === Material.Dark
 
     function show(text) {
-        label.text = text
+        message.text = text
         open()
         hideTimer.restart()
     }
@@ -32,9 +32,8 @@ Popup {
         color: message.dark ? "#E6E1E5" : "#313033"
     }
     contentItem: Label {
-        id: label
-
         objectName: "briefMessageText"
+        text: message.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: message.dark ? "#313033" : "#F4EFF4"

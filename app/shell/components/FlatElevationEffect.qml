@@ -17,10 +17,10 @@ Item {
 
     readonly property Item sourceItem: source ? source.sourceItem : null
     readonly property int level: Math.max(0, Math.min(elevation, 24))
-    // qmllint disable missing-property
+    // qmllint disable type
     // Duck-typed, as in the style's own effect: most backgrounds are rectangles.
     readonly property real cornerRadius: (sourceItem && sourceItem.radius) || 0
-    // qmllint enable missing-property
+    // qmllint enable type
 
     // The layer hides its source to show the texture instead; this effect shows no texture.
     function showSourceItself() {

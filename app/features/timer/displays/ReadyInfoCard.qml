@@ -13,7 +13,8 @@ Pane {
     Material.elevation: 1
     padding: 16
 
-    contentItem: Column {
+    // The ids below belong to the repeated rows, which are made later anyway.
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 8
 
         // The row count depends on the configuration only, so a language change keeps the rows

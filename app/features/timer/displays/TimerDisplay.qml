@@ -29,8 +29,8 @@ Item {
         anchors.bottomMargin: display.margin
         anchors.horizontalCenter: parent.horizontalCenter
         sourceComponent: display.controls
-        // Shrinks to fit a narrow window.
-        scale: item ? Math.min(1, (display.width - 2 * display.margin) / Math.max(1, item.implicitWidth)) : 1
+        // Shrinks to fit a narrow window. The loaded item is an Item, typed as an object.
+        scale: item ? Math.min(1, (display.width - 2 * display.margin) / Math.max(1, item.implicitWidth)) : 1 // qmllint disable type
     }
 
     ProgressBar {
