@@ -55,13 +55,16 @@ unpacked() { # tarball
     sum=$(sha256sum "$1" | cut -c1-16)
     dest=$cache/unpacked/$sum
     if [ ! -d "$dest" ]; then
+        rm -rf "$dest.tmp"
         mkdir -p "$dest.tmp"
         tar -xf "$1" -C "$dest.tmp"
         mv "$dest.tmp" "$dest"
     fi
-    local prefix
-    prefix=$(find "$dest" -maxdepth 3 -path '*/lib/cmake/Qt6/Qt6Config.cmake' | head -n 1)
-    [ -n "$prefix" ] && dirname "$(dirname "$(dirname "$(dirname "$prefix")")")"
+    # The prefix is the tarball's top folder (qt-6.4.2-x86_64-w64-mingw32/), or the unpack folder
+    # itself: Qt6Config.cmake lies lib/cmake/Qt6/ below it, so at most five levels down.
+    local config
+    config=$(find "$dest" -maxdepth 5 -path '*/lib/cmake/Qt6/Qt6Config.cmake' | LC_ALL=C sort | head -n 1)
+    [ -n "$config" ] && dirname "$(dirname "$(dirname "$(dirname "$config")")")"
 }
 
 candidate() { # folder or tarball
