@@ -56,6 +56,8 @@ test_packages+=(chromium openssl)
 test_packages+=(wine wine64 libwine)
 # The package's install test drives the installed program under Xvfb and looks at its window.
 test_packages+=(xvfb xdotool imagemagick)
+# The Windows program's install test drives its control API from Linux.
+test_packages+=(curl)
 # "Show in folder" and the desktop portal's global shortcuts are tested against a private session
 # bus (the portal's test starts dbus-daemon itself and a stand-in portal on it).
 test_packages+=(dbus-daemon)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Qt 6.4.2 for 64-bit Windows (x86_64-w64-mingw32) on Debian 12, with only what quorvanta
-# needs: qtbase, qtsvg, qtdeclarative (with Qt Quick Dialogs, for the system's file dialogs) and
-# qtmultimedia (Media Foundation back-end), then QCoro.
+# needs: qtbase, qtsvg, qtdeclarative (with Qt Quick Dialogs, for the system's file dialogs),
+# qtwebsockets and qthttpserver (the control API) and qtmultimedia (Media Foundation back-end),
+# then QCoro.
 #
 #   scripts/windows_qt.sh build   fetch the sources, build and install every module not yet
 #                                 installed, then pack the prefix as a tarball
@@ -18,9 +19,13 @@
 # what the change adds is compiled.
 #
 # The sources: qt6-base, qt6-multimedia from Debian's source packages (apt-get source through a
-# private deb-src list, the archive the machine already uses); qtsvg, qtdeclarative and QCoro
-# from ../shared/toolchains/src (checked against their SHA256SUMS), or $QUORVANTA_QT_SOURCES.
+# private deb-src list, the archive the machine already uses; fetched only while a module built
+# from them is missing); qtsvg, qtdeclarative, qtwebsockets, qthttpserver and QCoro from
+# ../shared/toolchains/src (checked against their SHA256SUMS), or $QUORVANTA_QT_SOURCES.
 # The host tools (moc, rcc, qmlcachegen, qsb, ...) are Debian's Qt 6.4.2.
+#
+# The prefix can be unpacked anywhere: its qt.toolchain.cmake names the toolchain file inside the
+# prefix relative to itself.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,7 +39,7 @@ jobs=${QUORVANTA_QT_JOBS:-2}
 host_cmake=/usr/lib/x86_64-linux-gnu/cmake
 debian_sources=(qt6-base qt6-multimedia)
 # Each module's stamp: a module whose options change gets a new stamp name and is built again.
-stamps=(qtbase qtsvg qtdeclarative.dialogs qtmultimedia qcoro)
+stamps=(qtbase qtsvg qtdeclarative.dialogs qtwebsockets qthttpserver qtmultimedia qcoro)
 
 host_packages=(build-essential cmake ninja-build ccache xz-utils dpkg-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
@@ -71,6 +76,9 @@ fetch_debian_sources() {
     local dir=$cache/src
     local p missing=()
     for p in "${debian_sources[@]}"; do
+        # qt6-base builds qtbase, qt6-multimedia qtmultimedia: a module installed needs no source.
+        local module=qt${p#qt6-}
+        [ -f "$prefix/.quorvanta-stamps/$module" ] && continue
         ls "$dir/${p}_$version"*.orig.tar.xz >/dev/null 2>&1 || missing+=("$p")
     done
     ((${#missing[@]} == 0)) && return
@@ -127,6 +135,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No host pkg-config module may leak into a Windows build.
 set(PKG_CONFIG_EXECUTABLE "" CACHE FILEPATH "pkg-config is not used for Windows" FORCE)
 EOF
+}
+
+# qtbase writes the toolchain file it was configured with into qt.toolchain.cmake as an absolute
+# path; named relative to qt.toolchain.cmake itself, the prefix works wherever it is unpacked.
+relocatable_toolchain() {
+    local file=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
+    local absolute=$prefix/share/quorvanta/mingw-w64-x86_64.cmake
+    local relative='${CMAKE_CURRENT_LIST_DIR}/../../../share/quorvanta/mingw-w64-x86_64.cmake'
+    sed -i "s|\"$absolute\"|\"$relative\"|" "$file"
+    grep -qF "\"$relative\"" "$file" || {
+        log "$file does not name the toolchain file relative to itself" >&2
+        exit 1
+    }
 }
 
 # build_module NAME[.OPTIONS] SOURCE_DIR CMAKE_ARGS...: NAME's build folder, with the stamp
@@ -214,6 +235,18 @@ build() {
         -DFEATURE_quickcontrols2_universal=OFF -DFEATURE_quickcontrols2_windows=OFF \
         -DFEATURE_quickcontrols2_macos=OFF -DFEATURE_quickcontrols2_ios=OFF
 
+    # Qt HTTP Server (the control API) uses Qt WebSockets when it is there, as Debian's does.
+    if [ ! -f "$prefix/.quorvanta-stamps/qtwebsockets" ]; then
+        unpack qtwebsockets "$sources/qtwebsockets-everywhere-src-$version.tar.xz"
+    fi
+    build_module qtwebsockets "$cache/src/qtwebsockets" -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+        "${no_extras[@]}"
+    if [ ! -f "$prefix/.quorvanta-stamps/qthttpserver" ]; then
+        unpack qthttpserver "$sources/qthttpserver-everywhere-src-$version.tar.xz"
+    fi
+    build_module qthttpserver "$cache/src/qthttpserver" -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+        "${no_extras[@]}"
+
     if [ ! -f "$prefix/.quorvanta-stamps/qtmultimedia" ]; then
         unpack qtmultimedia "$(ls "$cache"/src/qt6-multimedia_"$version"*.orig.tar.xz | head -n 1)" \
             "$here/scripts/windows_qt/qtmultimedia.patch"
@@ -244,6 +277,7 @@ build() {
         -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTNETWORK=ON \
         -DQCORO_WITH_QML=ON -DQCORO_WITH_QTQUICK=ON
 
+    relocatable_toolchain
     log "packing $tarball"
     tar -C "$cache" -cJf "$tarball.tmp" "$(basename "$prefix")"
     mv "$tarball.tmp" "$tarball"

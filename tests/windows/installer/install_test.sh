@@ -19,6 +19,9 @@
 #   - a stored two-presenter configuration runs a session by keys: the warning chimes reach the
 #     speakers, the spoken warnings the cable (Wine has no virtual camera service, so the
 #     camera stays off: its own check runs the media source under Wine);
+#   - the control API, switched on in the settings file, is driven from Linux with curl (Wine's
+#     sockets are the host's): the state, start and pause change the open timer; a wrong token gets
+#     401, a foreign Host 403; a port another program holds is reported on the Remote control screen;
 #   - the meeting window starts the browser found in Program Files (a stand-in chrome.exe) with
 #     the installed extension;
 #   - the program ends with exit code 0 when its window is closed; the settings are in
@@ -157,10 +160,25 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# A stored two-presenter configuration of 11-second appeals; no language chosen yet.
+# Two free loopback ports: one for the control API, one that a program of the test's holds.
+read -r api_port held_port < <(python3 -c '
+import socket
+socks = [socket.socket() for _ in range(2)]
+for s in socks:
+    s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in socks])')
+api_token=$(python3 -c 'import secrets; print(secrets.token_urlsafe(32))')
+
+# A stored two-presenter configuration of 11-second appeals, the control API on; no language
+# chosen yet.
 mkdir -p "$appdata/quorvanta"
-cat >"$appdata/quorvanta/quorvanta.ini" <<'INI'
+cat >"$appdata/quorvanta/quorvanta.ini" <<INI
 [General]
+control_api_enabled=true
+control_api_port=$api_port
+control_api_token=$api_token
+INI
+cat >>"$appdata/quorvanta/quorvanta.ini" <<'INI'
 configs_json="[{\"id\":\"wine-check\",\"name\":\"Wine check\",\"tableSize\":2,\"appealTimeSec\":11,\"questionMode\":\"NONE\",\"questionerCount\":1,\"timePerQuestionerSec\":60,\"questionerBufferTimeSec\":0,\"sharedQuestionTimeSec\":60,\"bufferTimeSec\":0,\"recordingEnabled\":false}]"
 INI
 # A recording as the recording service leaves one, for the recordings screen to list and share.
@@ -422,8 +440,81 @@ python3 "$root/tests/package/cue_spans.py" "$work/cable.raw" \
     fail "the spoken warning did not reach the cable"
 step "the chime reached the speakers and the spoken warning the cable"
 
+# The control API of the installed program, from Linux: Wine's sockets are the host's.
+api() { # method path [curl options...]: prints the status code (000: no answer), the body goes to $work/api.json
+    local method=$1 path=$2
+    shift 2
+    curl -s -o "$work/api.json" -w '%{http_code}' --max-time 5 -X "$method" "$@" \
+        "http://127.0.0.1:$api_port$path" || true
+}
+authorized=(-H "Authorization: Bearer $api_token")
+api_field() { # name: a field of the last answer
+    python3 -c 'import json, sys; v = json.load(open(sys.argv[1]))[sys.argv[2]]; print(json.dumps(v))' \
+        "$work/api.json" "$1" 2>/dev/null
+}
+expect_api() { # status code, status field or "", method, path, curl options...
+    local code=$1 status=$2 answer
+    shift 2
+    answer=$(api "$@")
+    [ "$answer" = "$code" ] || fail "$1 $2 answered $answer, not $code: $(head -c 300 "$work/api.json" 2>/dev/null)"
+    [ -z "$status" ] || [ "$(api_field status)" = "\"$status\"" ] ||
+        fail "$1 $2: status $(api_field status), not $status: $(head -c 300 "$work/api.json")"
+}
+step "driving the control API on port $api_port with curl"
+expect_api 200 finished GET /v1/state "${authorized[@]}"
+expect_api 401 "" GET /v1/state -H "Authorization: Bearer ${api_token%?}x"
+expect_api 401 "" POST /v1/start
+expect_api 403 "" GET /v1/state "${authorized[@]}" -H "Host: quorvanta.example:$api_port"
+key Escape
+key Escape
+expect_api 200 none GET /v1/state "${authorized[@]}"
+click_text 12-summary Wine check
+expect_api 200 ready GET /v1/state "${authorized[@]}"
+expect_api 200 running POST /v1/start "${authorized[@]}"
+sleep 2
+expect_api 200 paused POST /v1/pause "${authorized[@]}"
+paused_at=$(api_field remainingSec)
+sleep 1.5
+expect_api 200 paused GET /v1/state "${authorized[@]}"
+[ "$(api_field remainingSec)" = "$paused_at" ] ||
+    fail "the paused timer went on: $paused_at s, then $(api_field remainingSec) s"
+[ "$paused_at" -lt 11 ] || fail "the started timer did not count down: $paused_at s left"
+expect_api 409 "" POST /v1/pause "${authorized[@]}"
+shot 12-paused-by-api
+step "GET /v1/state, POST /v1/start and /v1/pause drove the timer; 401 and 403 as they should be"
+
+# A port that another program holds: the Remote control screen says so.
+python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen()
+time.sleep(120)' "$held_port" &
+holder=$!
+pids+=($holder)
+key Escape
+key Escape
+click $(($(client_width) - 82)) 24
+click_text 13-settings Remote control
+expect_text 13-remote-control Listening on
+apply=$(python3 "$here/ocr.py" find "$shots/13-remote-control.png" Apply) ||
+    fail "no Apply button on the Remote control screen ($shots/13-remote-control.png)"
+read -r apply_x apply_y <<<"$apply"
+# The port field stands left of Apply.
+xdotool mousemove $((apply_x - 140)) "$apply_y" click --repeat 3 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 50 "$held_port"
+key Return
+expect_text 14-port-taken used by another program
+[ "$(api GET /v1/state "${authorized[@]}")" = 000 ] ||
+    fail "the API still answers on port $api_port after moving to $held_port"
+kill "$holder" 2>/dev/null || true
+step "port $held_port, held by another program, is reported on the screen"
+
 # The meeting window starts the browser found in Program Files with the installed extension.
 step "opening the meeting window"
+key Escape
 key Escape
 key Escape
 click $(($(client_width) - 135)) 24
