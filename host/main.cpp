@@ -7,6 +7,7 @@
 #include "platform/quorvanta_win/quorvanta_win.h"
 #include "scene_graph.h"
 #include "shell/quorvanta_main.h"
+#include "shell/single_instance.h"
 #include "storage/preferences_store.h"
 #include "window_frame.h"
 #ifdef QUORVANTA_HAVE_NATIVE_PLUGIN
@@ -43,15 +44,27 @@ int run(int argc, char *argv[])
     QGuiApplication::setWindowIcon(quorvanta::host::applicationIcon());
     // Ties the window to the installed menu entry (its icon and name in docks and task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANTA_APP_ID));
+
+    // Qt already decoded the command line from the platform's form.
+    const QStringList arguments =
+        quorvanta::host::applicationArguments(QGuiApplication::arguments());
+    // One copy per user: a second would keep its own view of the settings and cues, and register
+    // the camera again. A later start brings the running window to the front and ends here.
+    SingleInstance instance;
+    switch (instance.claim(arguments)) {
+    case SingleInstance::Claim::first:
+        break;
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::unanswered:
+        return 1;
+    }
+
     // Before the first window: where OpenGL would only be emulated on the CPU, the software scene
     // graph draws the same picture for a fraction of the work.
     if (quorvanta::host::prefersSoftwareSceneGraph(quorvanta::host::currentDisplayFacts())) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
-
-    // Qt already decoded the command line from the platform's form.
-    const QStringList arguments =
-        quorvanta::host::applicationArguments(QGuiApplication::arguments());
 
     // Declared before the engine, so the engine and its views go first at exit; the channels
     // tear their plug-ins down before the container's services go.
@@ -81,6 +94,8 @@ int run(int argc, char *argv[])
         window, &QQuickWindow::frameSwapped, window, [window] { window->setOpacity(1.0); },
         Qt::SingleShotConnection);
     window->show();
+    QObject::connect(&instance, &SingleInstance::activationRequested, window,
+                     [window] { bringToFront(*window); });
 
     // The engine and its views are destroyed before the container and the services they use.
     return QGuiApplication::exec();

@@ -12,6 +12,9 @@ ConfigRepository::ConfigRepository(std::shared_ptr<PreferencesStore> store)
 
 ConfigRepository::Stored ConfigRepository::read() const
 {
+    // Never from a list held since an earlier call: writing that back would silently undo what
+    // another copy stored in the meantime.
+    m_store->reload();
     const std::optional<QString> text = m_store->getString(storageKey);
     if (!text) {
         return {};

@@ -12,7 +12,14 @@
 #include <memory>
 
 /// The user's saved timer configurations, kept as one JSON array in the preferences store.
-/// Holds no cache: every call reads and decodes the stored text afresh.
+/// Holds no cache: every call reads and decodes the stored text afresh, as it is in the file at
+/// that moment.
+///
+/// So the list is merged by id with whatever else changed the file (another running copy, a hand
+/// edit): each write applies only its own change to the list as stored now. `save` replaces or
+/// appends its one record, `deleteById` removes its id, `update` changes the current list. What
+/// others added stays, and what they deleted stays deleted; only saving the very record that
+/// another deleted brings it back, as that save asks.
 class ConfigRepository
 {
 public:

@@ -83,6 +83,14 @@ bool SettingsPreferencesStore::containsKey(const QString &key) const
     return m_settings->contains(key);
 }
 
+void SettingsPreferencesStore::reload()
+{
+    // QSettings reads the file again when its size or modification time differs from what it
+    // last read; keys that other programs changed are taken in, ours were written as they were
+    // set.
+    m_settings->sync();
+}
+
 QCoro::Task<PreferencesStore::WriteStatus> SettingsPreferencesStore::setString(const QString &key,
                                                                                const QString &value)
 {

@@ -27,6 +27,10 @@ public:
     virtual std::optional<QString> getString(const QString &key) const = 0;
     virtual bool containsKey(const QString &key) const = 0;
 
+    /// Takes in what other programs (another copy of quorvanta, a hand edit) wrote since the
+    /// store last read its file. A store that only this program writes has nothing to do.
+    virtual void reload() {}
+
     /// Sets the value at once for every reader; the task completes when it reached the disk.
     virtual QCoro::Task<WriteStatus> setString(const QString &key, const QString &value) = 0;
     virtual QCoro::Task<WriteStatus> remove(const QString &key) = 0;
@@ -45,6 +49,7 @@ public:
 
     std::optional<QString> getString(const QString &key) const override;
     bool containsKey(const QString &key) const override;
+    void reload() override;
     QCoro::Task<WriteStatus> setString(const QString &key, const QString &value) override;
     QCoro::Task<WriteStatus> remove(const QString &key) override;
 

@@ -1,9 +1,12 @@
 #include "storage/config_repository.h"
+#include "storage/preferences_store.h"
 #include "support/memory_preferences_store.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 using WriteStatus = PreferencesStore::WriteStatus;
@@ -168,6 +171,53 @@ private Q_SLOTS:
         // A readable list writes no backup.
         QCoro::waitFor(repository->save(config(QStringLiteral("k"))));
         QVERIFY(!store->containsKey(QStringLiteral("configs_json_unreadable_5")));
+    }
+
+    // Two running copies on one settings file, each holding the file in its own memory: every
+    // write starts from what is on disk, so neither undoes the other's additions or deletions.
+    void twoCopiesKeepEachOthersChanges()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("reaches the file through a symbolic link");
+#endif
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("quorvanta.ini"));
+        // Within one process Qt shares one in-memory copy of a file among all its QSettings;
+        // through a second path to the same folder the second copy gets its own, as another
+        // process would.
+        QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("linked"))));
+        ConfigRepository first(std::make_shared<SettingsPreferencesStore>(file));
+        QCOMPARE(QCoro::waitFor(first.save(config(QStringLiteral("kept")))), WriteStatus::ok);
+        QCOMPARE(QCoro::waitFor(first.save(config(QStringLiteral("doomed")))), WriteStatus::ok);
+        ConfigRepository second(std::make_shared<SettingsPreferencesStore>(
+            dir.filePath(QStringLiteral("linked/quorvanta.ini"))));
+        QCOMPARE(ids(second.loadAll()), (QStringList{"kept", "doomed"}));
+
+        // The first imports two records and deletes one; the second, which read the list before,
+        // then saves an edit.
+        const auto imported = QCoro::waitFor(first.update([](QList<TimerConfig> stored) {
+            return stored << config(QStringLiteral("new1")) << config(QStringLiteral("new2"));
+        }));
+        QCOMPARE(imported, WriteStatus::ok);
+        QCOMPARE(QCoro::waitFor(first.deleteById(QStringLiteral("doomed"))), WriteStatus::ok);
+        QCOMPARE(
+            QCoro::waitFor(second.save(config(QStringLiteral("kept"), QStringLiteral("Edited")))),
+            WriteStatus::ok);
+
+        const QStringList merged{"kept", "new1", "new2"};
+        QCOMPARE(ids(ConfigRepository(std::make_shared<SettingsPreferencesStore>(file)).loadAll()),
+                 merged);
+        QCOMPARE(second.findById(QStringLiteral("kept"))->name, QStringLiteral("Edited"));
+
+        // The other way round: the second deletes, the first (which still knew the record)
+        // saves a new one.
+        QCOMPARE(QCoro::waitFor(second.deleteById(QStringLiteral("new1"))), WriteStatus::ok);
+        QCOMPARE(QCoro::waitFor(first.save(config(QStringLiteral("third")))), WriteStatus::ok);
+        const QStringList after{"kept", "new2", "third"};
+        QCOMPARE(ids(first.loadAll()), after);
+        QCOMPARE(ids(second.loadAll()), after);
+        QCOMPARE(first.findById(QStringLiteral("kept"))->name, QStringLiteral("Edited"));
     }
 
     void failedWriteReachesCallerAfterMemoryUpdate()
