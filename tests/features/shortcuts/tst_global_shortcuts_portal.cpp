@@ -114,6 +114,16 @@ struct Fixture {
     std::shared_ptr<GlobalShortcuts> shortcuts;
 };
 
+/// The status lines of the settings screen, row by row.
+QStringList statusTexts(GlobalShortcutsScreen &screen)
+{
+    QStringList texts;
+    for (int row = 0; row < screen.actions()->rowCount(); ++row) {
+        texts << screen.actions()->index(row).data(Role::StatusTextRole).toString();
+    }
+    return texts;
+}
+
 #define QVERIFY_FIXTURE(f)                                                                         \
     QVERIFY((f).standIn.ready());                                                                  \
     QVERIFY2((f).shortcuts, "the stand-in portal was not chosen")
@@ -317,6 +327,84 @@ private Q_SLOTS:
         GlobalShortcutsScreen again;
         QTRY_COMPARE(f.shortcuts->status(Action::Skip).state, ShortcutState::Registered);
         QCOMPARE(f.standIn.sessions().size(), 1);
+    }
+
+    // A portal that opens a session and then never answers the binding: switching off gives the
+    // keys back at once, the settings stop waiting after a while, and an answer that comes late
+    // still counts.
+    void anUnansweringPortalDoesNotWedge()
+    {
+        Fixture f;
+        QVERIFY_FIXTURE(f);
+        f.standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("BindShortcuts")}});
+        GlobalShortcutsScreen screen;
+        screen.setEnabled(true);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 1);
+        QVERIFY(f.allIn(ShortcutState::Pending));
+        const QString first = f.standIn.sessions().value(0);
+
+        screen.setEnabled(false);
+        QTRY_VERIFY(f.standIn.sessions().isEmpty());
+        QVERIFY(f.standIn.log().contains(QStringLiteral("Close ") + first));
+
+        screen.setEnabled(true);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.allIn(ShortcutState::Pending), 10'000);
+        QCOMPARE(statusTexts(screen),
+                 QStringList(3, QStringLiteral("No answer from the desktop; open this screen "
+                                               "again to try again")));
+        QVERIFY(screen.actions()->index(0).data(Role::ProblemRole).toBool());
+
+        f.standIn.call(QStringLiteral("AnswerWithheld"));
+        QTRY_VERIFY(f.allIn(ShortcutState::Registered));
+        QCOMPARE(f.standIn.sessions().size(), 1);
+        QCOMPARE(f.standIn.press(QStringLiteral("skip")), 1u);
+    }
+
+    // The portal leaves the bus (it crashed, or the desktop restarts it) while we wait for it:
+    // what it held is forgotten at once, and the screen says so.
+    void aPortalThatLeavesIsForgotten()
+    {
+        Fixture f;
+        QVERIFY_FIXTURE(f);
+        f.standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("BindShortcuts")}});
+        GlobalShortcutsScreen screen;
+        screen.setEnabled(true);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 1);
+        QVERIFY(f.allIn(ShortcutState::Pending));
+
+        f.standIn.call(QStringLiteral("LeaveBus"));
+        QTRY_COMPARE(statusTexts(screen),
+                     QStringList(3, QStringLiteral("Released by the desktop; open this screen "
+                                                   "again to bind it again")));
+    }
+
+    // A portal that takes its time to say what it offers (as one the bus starts on demand may)
+    // holds nothing up: with the shortcuts on from the start, the screen says it waits, and the
+    // keys are bound through the portal once it answers.
+    void theDesktopIsAskedWithoutWaiting()
+    {
+        if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+            QSKIP("needs an X server (tests/host/with_window_manager.sh starts one)");
+        }
+        TimerScreenServices services(config);
+        StandIn standIn;
+        QVERIFY(standIn.ready());
+        standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("Get")}});
+        auto store = ProviderContainer::current()->read(sharedPreferencesProvider);
+        QCoro::waitFor(store->setString(GlobalShortcuts::enabledKey, QStringLiteral("true")));
+        auto shortcuts = std::make_shared<GlobalShortcuts>(
+            store, ProviderContainer::current()->read(sessionRemoteProvider),
+            GlobalShortcuts::BackendFactory(createPlatformShortcutBackend));
+        ProviderContainer::current()->overrideWith(globalShortcutsProvider, shortcuts);
+        GlobalShortcutsScreen screen;
+        QCOMPARE(statusTexts(screen), QStringList(3, QStringLiteral("Waiting for the desktop…")));
+        QVERIFY(screen.unavailableText().isEmpty());
+
+        standIn.call(QStringLiteral("AnswerWithheld"));
+        QTRY_COMPARE(shortcuts->status(Action::Skip).state, ShortcutState::Registered);
+        QCOMPARE(shortcuts->status(Action::Skip).detail, QStringLiteral("CTRL+ALT+Right"));
+        QCOMPARE(standIn.sessions().size(), 1);
     }
 };
 
