@@ -82,14 +82,16 @@ private:
 
 /// The services of a timer screen, with the global shortcuts on the portal of the private bus.
 struct Fixture {
-    Fixture()
+    /// `timeout`: how long the portal has to answer a request.
+    explicit Fixture(std::chrono::milliseconds timeout = PortalShortcutBackend::defaultTimeout)
     {
         store = std::static_pointer_cast<MemoryPreferencesStore>(
             ProviderContainer::current()->read(sharedPreferencesProvider));
-        auto backend = PortalShortcutBackend::create(QDBusConnection::sessionBus(),
-                                                     GlobalShortcuts::portalShortcut);
-        portal = backend.get();
-        if (backend) {
+        if (standIn.ready()) {
+            auto backend = std::make_unique<PortalShortcutBackend>(QDBusConnection::sessionBus(),
+                                                                   GlobalShortcuts::portalShortcut);
+            backend->setTimeout(timeout);
+            portal = backend.get();
             shortcuts = std::make_shared<GlobalShortcuts>(
                 store, ProviderContainer::current()->read(sessionRemoteProvider),
                 std::move(backend));
@@ -126,7 +128,17 @@ QStringList statusTexts(GlobalShortcutsScreen &screen)
 
 #define QVERIFY_FIXTURE(f)                                                                         \
     QVERIFY((f).standIn.ready());                                                                  \
-    QVERIFY2((f).shortcuts, "the stand-in portal was not chosen")
+    QVERIFY((f).shortcuts)
+
+/// The way the platform's back-end chose, once the desktop has answered (or the time was up).
+QString chosenWay(GlobalShortcutBackend &backend)
+{
+    auto *desktop = qobject_cast<DesktopShortcutBackend *>(&backend);
+    if (!desktop || !QTest::qWaitFor([desktop] { return desktop->chosen() != nullptr; })) {
+        return {};
+    }
+    return QString::fromLatin1(desktop->chosen()->metaObject()->className());
+}
 
 } // namespace
 
@@ -142,21 +154,25 @@ private Q_SLOTS:
             QSKIP("needs an X server (tests/host/with_window_manager.sh starts one)");
         }
         TimerScreenServices services(config);
-        const auto chosen = [] {
-            const auto backend = createPlatformShortcutBackend();
-            return QString::fromLatin1(backend->metaObject()->className());
-        };
+        const auto chosen = [] { return chosenWay(*createPlatformShortcutBackend()); };
         QCOMPARE(chosen(), QStringLiteral("X11ShortcutBackend"));
         {
             StandIn older({QStringLiteral("--without-global-shortcuts")});
             QVERIFY(older.ready());
-            QCOMPARE(PortalShortcutBackend::interfaceVersion(QDBusConnection::sessionBus()), 0u);
             QCOMPARE(chosen(), QStringLiteral("X11ShortcutBackend"));
         }
         StandIn portal;
         QVERIFY(portal.ready());
-        QCOMPARE(PortalShortcutBackend::interfaceVersion(QDBusConnection::sessionBus()), 1u);
         QCOMPARE(chosen(), QStringLiteral("PortalShortcutBackend"));
+
+        // A portal that never says what it offers: the X11 grab once the time is up.
+        portal.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("Get")}});
+        DesktopShortcutBackend silent(
+            QDBusConnection::sessionBus(), GlobalShortcuts::portalShortcut,
+            [] { return X11ShortcutBackend::create(); }, std::chrono::milliseconds(300));
+        QCOMPARE(silent.grab(0, Qt::ControlModifier | Qt::AltModifier | Qt::Key_K).state,
+                 ShortcutState::Checking);
+        QCOMPARE(chosenWay(silent), QStringLiteral("X11ShortcutBackend"));
     }
 
     // One session, the three shortcuts with their descriptions and preferred triggers; what the
@@ -334,7 +350,7 @@ private Q_SLOTS:
     // still counts.
     void anUnansweringPortalDoesNotWedge()
     {
-        Fixture f;
+        Fixture f(std::chrono::milliseconds(500));
         QVERIFY_FIXTURE(f);
         f.standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("BindShortcuts")}});
         GlobalShortcutsScreen screen;
@@ -349,7 +365,7 @@ private Q_SLOTS:
 
         screen.setEnabled(true);
         QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.allIn(ShortcutState::Pending), 10'000);
+        QTRY_VERIFY(!f.allIn(ShortcutState::Pending));
         QCOMPARE(statusTexts(screen),
                  QStringList(3, QStringLiteral("No answer from the desktop; open this screen "
                                                "again to try again")));
@@ -365,7 +381,8 @@ private Q_SLOTS:
     // what it held is forgotten at once, and the screen says so.
     void aPortalThatLeavesIsForgotten()
     {
-        Fixture f;
+        // Long enough that only the portal's going can change the status in the test's time.
+        Fixture f(std::chrono::minutes(1));
         QVERIFY_FIXTURE(f);
         f.standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("BindShortcuts")}});
         GlobalShortcutsScreen screen;
