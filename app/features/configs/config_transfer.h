@@ -17,7 +17,7 @@ namespace ConfigTransfer {
 inline constexpr QLatin1StringView formatName{"quorvanta-configurations"};
 inline constexpr int formatVersion = 1;
 /// Files larger than this are refused unread. An export of 1000 ordinary configurations takes
-/// about 400 KiB, and one of a configuration with a full running order of the longest names
+/// about 450 KiB, and one of a configuration with a full running order of the longest names
 /// about 200 KiB; a larger file is not a person's configurations.
 inline constexpr qsizetype maxFileBytes = 1024 * 1024;
 /// At most this many records of one file are taken; the rest are refused.
