@@ -397,6 +397,8 @@ public:
     Q_INVOKABLE virtual QString refusedNameTooLong(int maximum) const = 0;
     Q_INVOKABLE virtual QString refusedOutOfRange(const QString &field) const = 0;
     Q_INVOKABLE virtual QString refusedTooMany(int maximum) const = 0;
+    /// The one row for the refused records that the import preview does not list.
+    Q_INVOKABLE virtual QString importMoreRefused(int count) const = 0;
     Q_INVOKABLE virtual QString importReplaceClashes(int count) const = 0;
     Q_INVOKABLE virtual QString importAction(int count) const = 0;
     virtual QString importNothing() const = 0;
@@ -569,6 +571,9 @@ public:
     virtual QString shortcutRegistered() const = 0;
     virtual QString shortcutRegisteredAs(const QString &trigger) const = 0;
     virtual QString shortcutPending() const = 0;
+    /// Still asking whether the desktop offers global shortcuts.
+    virtual QString shortcutCheckingDesktop() const = 0;
+    virtual QString shortcutNoAnswer() const = 0;
     virtual QString shortcutRefusedByDesktop() const = 0;
     virtual QString shortcutSessionEnded() const = 0;
     virtual QString shortcutOff() const = 0;

@@ -1042,6 +1042,11 @@ QString AppLocalizationsEn::refusedTooMany(int maximum) const
     return QStringLiteral("the file holds more than %1 configurations").arg(maximum);
 }
 
+QString AppLocalizationsEn::importMoreRefused(int count) const
+{
+    return QStringLiteral("%1 more not imported").arg(count);
+}
+
 QString AppLocalizationsEn::importReplaceClashes(int count) const
 {
     return count == 1
@@ -1400,6 +1405,16 @@ QString AppLocalizationsEn::shortcutRegisteredAs(const QString &trigger) const
 QString AppLocalizationsEn::shortcutPending() const
 {
     return QStringLiteral("Waiting for the desktop to confirm…");
+}
+
+QString AppLocalizationsEn::shortcutCheckingDesktop() const
+{
+    return QStringLiteral("Waiting for the desktop…");
+}
+
+QString AppLocalizationsEn::shortcutNoAnswer() const
+{
+    return QStringLiteral("No answer from the desktop; open this screen again to try again");
 }
 
 QString AppLocalizationsEn::shortcutRefusedByDesktop() const

@@ -221,6 +221,7 @@ public:
     QString refusedNameTooLong(int maximum) const override;
     QString refusedOutOfRange(const QString &field) const override;
     QString refusedTooMany(int maximum) const override;
+    QString importMoreRefused(int count) const override;
     QString importReplaceClashes(int count) const override;
     QString importAction(int count) const override;
     QString importNothing() const override;
@@ -291,6 +292,8 @@ public:
     QString shortcutRegistered() const override;
     QString shortcutRegisteredAs(const QString &trigger) const override;
     QString shortcutPending() const override;
+    QString shortcutCheckingDesktop() const override;
+    QString shortcutNoAnswer() const override;
     QString shortcutRefusedByDesktop() const override;
     QString shortcutSessionEnded() const override;
     QString shortcutOff() const override;

@@ -1042,6 +1042,11 @@ QString AppLocalizationsJa::refusedTooMany(int maximum) const
     return QStringLiteral("ファイル内の設定が %1 件を超えています").arg(maximum);
 }
 
+QString AppLocalizationsJa::importMoreRefused(int count) const
+{
+    return QStringLiteral("ほか %1 件は読み込みません").arg(count);
+}
+
 QString AppLocalizationsJa::importReplaceClashes(int count) const
 {
     return QStringLiteral("同じ ID の保存済みの設定 %1 件を、コピーを追加せずに置き換える")
@@ -1388,6 +1393,16 @@ QString AppLocalizationsJa::shortcutRegisteredAs(const QString &trigger) const
 QString AppLocalizationsJa::shortcutPending() const
 {
     return QStringLiteral("デスクトップの確認を待っています…");
+}
+
+QString AppLocalizationsJa::shortcutCheckingDesktop() const
+{
+    return QStringLiteral("デスクトップの応答を待っています…");
+}
+
+QString AppLocalizationsJa::shortcutNoAnswer() const
+{
+    return QStringLiteral("デスクトップが応答しません。この画面を開き直すと再び試します");
 }
 
 QString AppLocalizationsJa::shortcutRefusedByDesktop() const

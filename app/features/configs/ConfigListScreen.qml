@@ -230,6 +230,7 @@ Page {
                         Layout.fillWidth: true
                     }
                     Label {
+                        visible: text.length > 0
                         text: modelData.status
                         textFormat: Text.PlainText
                         font.pixelSize: 13

@@ -307,6 +307,12 @@ QVariantList ConfigListScreen::importRows() const
     for (; next != rows.cend(); ++next) {
         result.append(next->second);
     }
+    if (m_import.moreRefused > 0) {
+        result.append(QVariantMap{
+            {QStringLiteral("name"), texts.importMoreRefused(int(m_import.moreRefused))},
+            {QStringLiteral("status"), QString()},
+            {QStringLiteral("refused"), true}});
+    }
     return result;
 }
 

@@ -167,7 +167,19 @@ std::variant<Plan, FileError> plan(QByteArrayView bytes, const QList<TimerConfig
         taken.insert(config.id);
     }
     QSet<QString> seenInFile;
+    const auto refuse = [&result](const Refusal &refusal) {
+        if (result.refused.size() < maxListedRefusals) {
+            result.refused.append(refusal);
+        } else {
+            ++result.moreRefused;
+        }
+    };
     for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i >= maxRecords && result.refused.size() >= maxListedRefusals) {
+            // Refused and not listed: nothing of it needs reading.
+            result.moreRefused += records.size() - i;
+            break;
+        }
         const QJsonValue value = records.at(i);
         Refusal refusal;
         refusal.index = i;
@@ -178,12 +190,12 @@ std::variant<Plan, FileError> plan(QByteArrayView bytes, const QList<TimerConfig
         }
         if (i >= maxRecords) {
             refusal.reason = Refusal::Reason::tooMany;
-            result.refused.append(refusal);
+            refuse(refusal);
             continue;
         }
         if (!value.isObject()) {
             refusal.reason = Refusal::Reason::notARecord;
-            result.refused.append(refusal);
+            refuse(refusal);
             continue;
         }
         QString error;
@@ -191,7 +203,7 @@ std::variant<Plan, FileError> plan(QByteArrayView bytes, const QList<TimerConfig
         if (!config) {
             refusal.reason = Refusal::Reason::unreadable;
             refusal.field = keyOf(error);
-            result.refused.append(refusal);
+            refuse(refusal);
             continue;
         }
         // Read as the edit form saves: the name trimmed, the tables following a running order.
@@ -201,14 +213,14 @@ std::variant<Plan, FileError> plan(QByteArrayView bytes, const QList<TimerConfig
         }
         if (config->name.size() > maxNameUnits) {
             refusal.reason = Refusal::Reason::nameTooLong;
-            result.refused.append(refusal);
+            refuse(refusal);
             continue;
         }
         if (const std::optional<QString> field = outOfRangeField(*config)) {
             refusal.reason =
                 *field == u"name" ? Refusal::Reason::nameMissing : Refusal::Reason::outOfRange;
             refusal.field = *field == u"name" ? QString() : *field;
-            result.refused.append(refusal);
+            refuse(refusal);
             continue;
         }
 

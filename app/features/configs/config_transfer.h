@@ -16,10 +16,14 @@ namespace ConfigTransfer {
 /// The value of "format" in an exported file.
 inline constexpr QLatin1StringView formatName{"quorvanta-configurations"};
 inline constexpr int formatVersion = 1;
-/// Files larger than this are refused unread.
-inline constexpr qsizetype maxFileBytes = 16 * 1024 * 1024;
+/// Files larger than this are refused unread. An export of 1000 ordinary configurations takes
+/// about 450 KiB, and one of a configuration with a full running order of the longest names
+/// about 200 KiB; a larger file is not a person's configurations.
+inline constexpr qsizetype maxFileBytes = 1024 * 1024;
 /// At most this many records of one file are taken; the rest are refused.
 inline constexpr qsizetype maxRecords = 1000;
+/// The refusals of a plan are listed one by one up to this many, and counted beyond.
+inline constexpr qsizetype maxListedRefusals = 20;
 /// A configuration name keeps at most this many UTF-16 units in an import.
 inline constexpr qsizetype maxNameUnits = 200;
 /// Longer ids, or ids with control characters, are replaced with a new one.
@@ -66,7 +70,10 @@ struct Incoming {
 
 struct Plan {
     QList<Incoming> incoming;
+    /// The first maxListedRefusals refused records, in file order.
     QList<Refusal> refused;
+    /// How many more records were refused, beyond those listed.
+    qsizetype moreRefused = 0;
     /// How many incoming records have a stored namesake by id (see Incoming::clashesWith).
     qsizetype clashes() const;
     /// How many incoming records would change the stored list (all but the unchanged ones).

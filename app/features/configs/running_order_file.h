@@ -18,9 +18,11 @@ enum class Format {
 /// The format a file's name suggests: ".csv" (any case) is CSV, anything else plain text.
 Format formatForFileName(const QString &fileName);
 
-/// Files larger than this are refused unread: a running order of the longest names fits many
-/// times over, so anything bigger is not one.
-inline constexpr qsizetype maxFileBytes = 4 * 1024 * 1024;
+/// Files larger than this are refused unread. A full running order of the longest names (1000
+/// rows of 60 Japanese characters, numbered, in UTF-8) takes about 190 KiB, and a real one a few
+/// KiB; every row costs far more in memory than its bytes, so a larger file is not a list of
+/// names and is not worth holding the window up for.
+inline constexpr qsizetype maxFileBytes = 256 * 1024;
 
 struct Names {
     /// The names as a configuration keeps them (see TimerConfig::normalizePresenters), each on

@@ -34,22 +34,12 @@ ShortcutStatus UnavailableShortcutBackend::grab(int, QKeyCombination)
 
 void UnavailableShortcutBackend::release(int) {}
 
-std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend()
+#ifndef Q_OS_WIN
+namespace {
+
+/// What a Linux session offers without the desktop portal's global shortcuts.
+std::unique_ptr<GlobalShortcutBackend> backendWithoutPortal(const QString &platform)
 {
-#ifdef Q_OS_WIN
-    return std::make_unique<WindowsShortcutBackend>();
-#else
-    const QString platform = QGuiApplication::platformName();
-#ifdef QUORVANTA_HAVE_DBUS
-    // The desktop's own shortcuts service comes first: it works under Wayland, and under X11 it
-    // lets the user see and change our shortcuts among the desktop's.
-    if (platform == QLatin1StringView("wayland") || platform == QLatin1StringView("xcb")) {
-        if (auto backend = PortalShortcutBackend::create(QDBusConnection::sessionBus(),
-                                                         GlobalShortcuts::portalShortcut)) {
-            return backend;
-        }
-    }
-#endif
     if (platform == QLatin1StringView("wayland")) {
         return std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::WaylandWithoutPortal);
     }
@@ -67,6 +57,28 @@ std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend()
     }
 #endif
     return std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::NoGlobalKeys);
+}
+
+} // namespace
+#endif
+
+std::unique_ptr<GlobalShortcutBackend> createPlatformShortcutBackend()
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<WindowsShortcutBackend>();
+#else
+    const QString platform = QGuiApplication::platformName();
+#ifdef QUORVANTA_HAVE_DBUS
+    // The desktop's own shortcuts service comes first: it works under Wayland, and under X11 it
+    // lets the user see and change our shortcuts among the desktop's. Whether the desktop offers
+    // it is asked without waiting: a portal that the bus starts on demand can take seconds.
+    if (platform == QLatin1StringView("wayland") || platform == QLatin1StringView("xcb")) {
+        return std::make_unique<DesktopShortcutBackend>(
+            QDBusConnection::sessionBus(), GlobalShortcuts::portalShortcut,
+            [platform] { return backendWithoutPortal(platform); });
+    }
+#endif
+    return backendWithoutPortal(platform);
 #endif
 }
 
@@ -108,6 +120,8 @@ GlobalShortcutBackend &GlobalShortcuts::backend() const
                 &GlobalShortcuts::apply);
         connect(m_backend.get(), &GlobalShortcutBackend::statusChanged, self,
                 &GlobalShortcuts::onStatusChanged);
+        connect(m_backend.get(), &GlobalShortcutBackend::availabilityChanged, self,
+                &GlobalShortcuts::apply);
         if (m_hostWindow) {
             m_backend->setHostWindow(m_hostWindow);
         }

@@ -27,6 +27,7 @@ enum class ShortcutState {
     Registered,  ///< the system delivers the combination to us (the detail: how the desktop
                  ///< names the trigger it bound, where it chose one)
     Pending,     ///< asked for; the desktop has not answered yet
+    Checking,    ///< not asked for yet: still finding out whether the desktop offers them
     Taken,       ///< another program holds the combination
     Unavailable, ///< this system offers no global shortcuts, or refused this one
     Invalid,     ///< the combination cannot be a global shortcut
@@ -45,7 +46,8 @@ enum class ShortcutProblem {
     UnreadableSetting, ///< the stored combination does not parse; the detail is the stored text
     SystemError,       ///< the system refused for another reason; the detail says which
     RefusedByDesktop,  ///< the desktop (or the user in its dialog) did not bind this one
-    SessionEnded,      ///< the desktop ended our shortcuts session
+    SessionEnded,      ///< the desktop ended our shortcuts session, or left the bus
+    NoAnswer,          ///< the desktop did not answer in time (a late answer still counts)
 };
 
 struct ShortcutStatus {
@@ -81,6 +83,9 @@ Q_SIGNALS:
     /// The system answered a Pending grab later, or changed one it had given (e.g. the user chose
     /// another trigger in the desktop's settings).
     void statusChanged(int id, const ShortcutStatus &status);
+    /// What this system offers is known now (see unavailability()): grabs answered Checking
+    /// should be made again.
+    void availabilityChanged();
 };
 
 /// A system without global keys: every grab reports `problem`.

@@ -10,8 +10,10 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,8 +21,6 @@ namespace {
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString shortcutsSignature = QStringLiteral("a(sa{sv})");
-// How long the start-up check waits for a portal the bus has to start first.
-constexpr int portalStartTimeoutMs = 5'000;
 
 /// One shortcut as BindShortcuts takes it: (sa{sv}).
 struct DBusShortcut {
@@ -88,19 +88,29 @@ std::map<QString, QVariantMap> readShortcutList(const QVariant &value)
 Q_DECLARE_METATYPE(DBusShortcut)
 
 /// One portal call that answers through a Request object's Response signal. Owned by the
-/// back-end: when the back-end goes, an answer still on its way is dropped with it.
+/// back-end: when the back-end goes, an answer still on its way is dropped with it. When the
+/// time is up, `done` hears so at once, and again should the Response still come.
 class PortalRequest final : public QObject
 {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(uint response, const QVariantMap &results, const QString &)>;
+    using Done = std::function<void(uint response, const QVariantMap &results, const QString &,
+                                    bool timedOut)>;
 
-    PortalRequest(const QDBusConnection &bus, Done done, QObject *parent)
+    PortalRequest(const QDBusConnection &bus, Done done, std::chrono::milliseconds timeout,
+                  QObject *parent)
         : QObject(parent)
         , m_bus(bus)
         , m_done(std::move(done))
-    {}
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_timedOut = true;
+            m_done(2, {}, {}, true);
+        });
+        m_timer.start(timeout);
+    }
 
     /// Listens for the Response on `path` (the predicted one first, then the one returned).
     void follow(const QString &path)
@@ -114,8 +124,17 @@ public:
                       QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
     }
 
-    /// The call itself failed: no Response will come.
-    void fail(const QString &error) { finish(2, {}, error); }
+    /// The call itself failed: no Response will come. Once the time is up, that was said.
+    void fail(const QString &error)
+    {
+        if (m_timedOut) {
+            unfollow();
+            m_done = nullptr;
+            deleteLater();
+            return;
+        }
+        finish(2, {}, error);
+    }
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap &results) { finish(response, results, {}); }
@@ -135,25 +154,32 @@ private:
             return;
         }
         unfollow();
+        m_timer.stop();
         const Done done = std::exchange(m_done, nullptr);
         deleteLater();
-        done(response, results, error);
+        done(response, results, error, false);
     }
 
     QDBusConnection m_bus;
     Done m_done;
     QString m_path;
+    QTimer m_timer;
+    bool m_timedOut = false;
 };
 
 struct PortalShortcutBackend::Answer {
     uint response = 2; // 0 done, 1 cancelled by the user, 2 ended otherwise
     QVariantMap results;
-    QString error; // the call itself failed
+    QString error;         // the call itself failed
+    bool timedOut = false; // no answer in time; the Response may still follow
 
-    bool ok() const { return response == 0 && error.isEmpty(); }
+    bool ok() const { return response == 0 && error.isEmpty() && !timedOut; }
     /// What a failed request means for each shortcut it was about.
     ShortcutStatus failure() const
     {
+        if (timedOut) {
+            return {ShortcutState::Unavailable, ShortcutProblem::NoAnswer, {}};
+        }
         if (!error.isEmpty()) {
             return {ShortcutState::Unavailable, ShortcutProblem::SystemError, error};
         }
@@ -162,48 +188,15 @@ struct PortalShortcutBackend::Answer {
     }
 };
 
-uint PortalShortcutBackend::interfaceVersion(const QDBusConnection &bus)
-{
-    QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
-    if (!names) {
-        return 0;
-    }
-    if (!names->isServiceRegistered(service)) {
-        const QDBusReply<QStringList> startable = names->activatableServiceNames();
-        if (!startable.isValid() || !startable.value().contains(service)) {
-            return 0;
-        }
-    }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    get << interfaceName << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, portalStartTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCInfo(lcShortcuts) << "the desktop portal has no global shortcuts:"
-                            << reply.errorMessage();
-        return 0;
-    }
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
-}
-
-std::unique_ptr<PortalShortcutBackend> PortalShortcutBackend::create(const QDBusConnection &bus,
-                                                                     Describe describe)
-{
-    const uint version = interfaceVersion(bus);
-    if (version == 0) {
-        return nullptr;
-    }
-    qCInfo(lcShortcuts) << "global shortcuts through the desktop portal, version" << version;
-    return std::make_unique<PortalShortcutBackend>(bus, std::move(describe));
-}
-
 PortalShortcutBackend::PortalShortcutBackend(const QDBusConnection &bus, Describe describe,
                                              QObject *parent)
     : GlobalShortcutBackend(parent)
     , m_bus(bus)
     , m_describe(std::move(describe))
+    , m_portalWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange)
 {
+    connect(&m_portalWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &PortalShortcutBackend::onPortalOwnerChanged);
     qDBusRegisterMetaType<DBusShortcut>();
     qDBusRegisterMetaType<QList<DBusShortcut>>();
     // The portal sends these to us alone; the session in them says whether they are current.
@@ -265,13 +258,25 @@ void PortalShortcutBackend::scheduleFlush()
 void PortalShortcutBackend::flush()
 {
     m_flushQueued = false;
-    if (m_busy || (!m_session.isEmpty() && m_desired == m_bound)) {
-        return; // an answer on its way looks again when it comes
+    if (m_busy && !m_desired.empty()) {
+        return; // the answer on its way (or its time running out) looks again
     }
-    closeSession();
+    if (!m_busy && !m_session.isEmpty() && m_desired == m_bound) {
+        return;
+    }
+    // The keys are released, or others wanted: the desktop gets the session back now, even one
+    // it has not finished binding.
+    abandon();
     if (!m_desired.empty()) {
         bind(m_desired);
     }
+}
+
+void PortalShortcutBackend::abandon()
+{
+    ++m_attempt;
+    m_busy = false;
+    closeSession();
 }
 
 void PortalShortcutBackend::closeSession()
@@ -295,10 +300,11 @@ void PortalShortcutBackend::request(QDBusMessage call, const QString &token,
 {
     auto *pending = new PortalRequest(
         m_bus,
-        [done = std::move(done)](uint response, const QVariantMap &results, const QString &error) {
-            done(Answer{response, results, error});
+        [done = std::move(done)](uint response, const QVariantMap &results, const QString &error,
+                                 bool timedOut) {
+            done(Answer{response, results, error, timedOut});
         },
-        this);
+        m_timeout, this);
     // A quick portal may answer before its reply to the call arrives: listen on the path it
     // will use before asking.
     pending->follow(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
@@ -318,15 +324,29 @@ void PortalShortcutBackend::request(QDBusMessage call, const QString &token,
 void PortalShortcutBackend::bind(const Shortcuts &wanted)
 {
     m_busy = true;
+    const int attempt = ++m_attempt;
     const QString token = nextToken();
     QDBusMessage create = QDBusMessage::createMethodCall(service, objectPath, interfaceName,
                                                          QStringLiteral("CreateSession"));
     create << QVariantMap{{QStringLiteral("handle_token"), token},
                           {QStringLiteral("session_handle_token"), nextToken()}};
-    request(create, token, [this, wanted](const Answer &created) {
+    request(create, token, [this, wanted, attempt](const Answer &created) {
+        // Version 1 of the interface says a string; an object path means the same.
+        const QVariant handle = created.results.value(QStringLiteral("session_handle"));
+        const QString session = handle.canConvert<QDBusObjectPath>()
+                                    ? handle.value<QDBusObjectPath>().path()
+                                    : handle.toString();
+        if (attempt != m_attempt) {
+            // Given up meanwhile: a session that opened late goes straight back.
+            if (created.ok() && !session.isEmpty()) {
+                m_bus.send(QDBusMessage::createMethodCall(service, session, sessionInterface,
+                                                          QStringLiteral("Close")));
+            }
+            return;
+        }
         if (!created.ok()) {
-            qCWarning(lcShortcuts)
-                << "the portal opened no session:" << created.response << created.error;
+            qCWarning(lcShortcuts) << "the portal opened no session:" << created.response
+                                   << created.error << (created.timedOut ? "(no answer)" : "");
             std::map<int, ShortcutStatus> results;
             for (const auto &[id, keys] : wanted) {
                 results[id] = created.failure();
@@ -334,10 +354,9 @@ void PortalShortcutBackend::bind(const Shortcuts &wanted)
             finish(wanted, std::move(results));
             return;
         }
-        // Version 1 of the interface says a string; an object path means the same.
-        const QVariant handle = created.results.value(QStringLiteral("session_handle"));
-        m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
-                                                         : handle.toString();
+        // A late answer takes the binding up again where nothing has changed since.
+        m_busy = true;
+        m_session = session;
         m_bus.connect(service, m_session, sessionInterface, QStringLiteral("Closed"), this,
                       SLOT(onSessionClosed(QDBusMessage)));
 
@@ -356,34 +375,44 @@ void PortalShortcutBackend::bind(const Shortcuts &wanted)
         bindCall << QVariant::fromValue(QDBusObjectPath(m_session))
                  << QVariant::fromValue(shortcuts) << parentWindow()
                  << QVariantMap{{QStringLiteral("handle_token"), bindToken}};
-        request(bindCall, bindToken, [this, wanted, session = m_session](const Answer &bound) {
-            std::map<int, ShortcutStatus> results;
-            if (m_session != session) {
-                // The desktop ended the session while it was binding.
-                for (const auto &[id, keys] : wanted) {
-                    results[id] = {ShortcutState::Unavailable, ShortcutProblem::SessionEnded, {}};
+        request(
+            bindCall, bindToken, [this, wanted, attempt, session = m_session](const Answer &bound) {
+                if (attempt != m_attempt) {
+                    return; // given up, and its session closed
                 }
-            } else if (bound.ok()) {
-                results = readBound(wanted, bound.results.value(QStringLiteral("shortcuts")));
-            } else {
-                qCWarning(lcShortcuts)
-                    << "the portal bound nothing:" << bound.response << bound.error;
-                for (const auto &[id, keys] : wanted) {
-                    results[id] = bound.failure();
+                std::map<int, ShortcutStatus> results;
+                if (m_session != session) {
+                    // The desktop ended the session while it was binding.
+                    for (const auto &[id, keys] : wanted) {
+                        results[id] = {
+                            ShortcutState::Unavailable, ShortcutProblem::SessionEnded, {}};
+                    }
+                } else if (bound.ok()) {
+                    results = readBound(wanted, bound.results.value(QStringLiteral("shortcuts")));
+                } else {
+                    qCWarning(lcShortcuts) << "the portal bound nothing:" << bound.response
+                                           << bound.error << (bound.timedOut ? "(no answer)" : "");
+                    for (const auto &[id, keys] : wanted) {
+                        results[id] = bound.failure();
+                    }
                 }
-            }
-            finish(wanted, std::move(results));
-        });
+                finish(wanted, std::move(results));
+            });
     });
 }
 
 void PortalShortcutBackend::finish(const Shortcuts &wanted, std::map<int, ShortcutStatus> results)
 {
     m_busy = false;
-    // A session that did not open is tried again at the next grab; a bound one (even where the
-    // user refused everything) stands until the combinations change.
-    m_bound = m_session.isEmpty() ? Shortcuts() : wanted;
-    m_results = m_session.isEmpty() ? std::map<int, ShortcutStatus>() : results;
+    // A session that did not open, or did not answer in time, is tried again at the next grab
+    // (until then a late answer still counts); a bound one (even where the user refused
+    // everything) stands until the combinations change.
+    const bool answered = std::none_of(results.begin(), results.end(), [](const auto &result) {
+        return result.second.problem == ShortcutProblem::NoAnswer;
+    });
+    const bool stands = !m_session.isEmpty() && answered;
+    m_bound = stands ? wanted : Shortcuts();
+    m_results = stands ? results : std::map<int, ShortcutStatus>();
     for (const auto &[id, status] : results) {
         const auto desired = m_desired.find(id);
         if (desired != m_desired.end() && desired->second == wanted.at(id)) {
@@ -465,6 +494,111 @@ void PortalShortcutBackend::onSessionClosed(const QDBusMessage &message)
     for (const auto &[id, keys] : bound) {
         Q_EMIT statusChanged(id, {ShortcutState::Unavailable, ShortcutProblem::SessionEnded, {}});
     }
+}
+
+void PortalShortcutBackend::onPortalOwnerChanged(const QString &, const QString &oldOwner,
+                                                 const QString &)
+{
+    if (oldOwner.isEmpty()) {
+        return; // the portal has just started
+    }
+    // What the portal held went with it, and nobody is left to close the session with.
+    qCInfo(lcShortcuts) << "the desktop portal left the bus";
+    ++m_attempt;
+    m_busy = false;
+    if (!m_session.isEmpty()) {
+        m_bus.disconnect(service, m_session, sessionInterface, QStringLiteral("Closed"), this,
+                         SLOT(onSessionClosed(QDBusMessage)));
+        m_session.clear();
+    }
+    m_bound.clear();
+    m_results.clear();
+    // The next look at the settings binds again, with whichever portal is there then.
+    for (const auto &[id, keys] : m_desired) {
+        Q_EMIT statusChanged(id, {ShortcutState::Unavailable, ShortcutProblem::SessionEnded, {}});
+    }
+}
+
+DesktopShortcutBackend::DesktopShortcutBackend(const QDBusConnection &bus,
+                                               PortalShortcutBackend::Describe describe,
+                                               Fallback fallback, std::chrono::milliseconds timeout,
+                                               QObject *parent)
+    : GlobalShortcutBackend(parent)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        PortalShortcutBackend::service, PortalShortcutBackend::objectPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << PortalShortcutBackend::interfaceName << QStringLiteral("version");
+    // The bus starts the portal where it would start it on demand; the answer comes when it is
+    // up, or the call ends with an error (at once where there is no portal).
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, int(timeout.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, bus, describe, fallback, timeout] {
+                watcher->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *watcher;
+                const uint version = reply.isError() ? 0 : reply.value().variant().toUInt();
+                if (version == 0) {
+                    qCInfo(lcShortcuts)
+                        << "the desktop portal has no global shortcuts:" << reply.error().message();
+                    choose(fallback ? fallback() : nullptr);
+                    return;
+                }
+                qCInfo(lcShortcuts)
+                    << "global shortcuts through the desktop portal, version" << version;
+                auto portal = std::make_unique<PortalShortcutBackend>(bus, describe);
+                portal->setTimeout(timeout);
+                choose(std::move(portal));
+            });
+}
+
+DesktopShortcutBackend::~DesktopShortcutBackend() = default;
+
+ShortcutStatus DesktopShortcutBackend::grab(int id, QKeyCombination keys)
+{
+    if (m_chosen) {
+        return m_chosen->grab(id, keys);
+    }
+    return {ShortcutState::Checking, ShortcutProblem::None, {}};
+}
+
+void DesktopShortcutBackend::release(int id)
+{
+    if (m_chosen) {
+        m_chosen->release(id);
+    }
+}
+
+void DesktopShortcutBackend::setHostWindow(QWindow *window)
+{
+    m_window = window;
+    if (m_chosen) {
+        m_chosen->setHostWindow(window);
+    }
+}
+
+ShortcutProblem DesktopShortcutBackend::unavailability() const
+{
+    return m_chosen ? m_chosen->unavailability() : ShortcutProblem::None;
+}
+
+void DesktopShortcutBackend::choose(std::unique_ptr<GlobalShortcutBackend> backend)
+{
+    m_chosen = backend
+                   ? std::move(backend)
+                   : std::make_unique<UnavailableShortcutBackend>(ShortcutProblem::NoGlobalKeys);
+    connect(m_chosen.get(), &GlobalShortcutBackend::activated, this,
+            &GlobalShortcutBackend::activated);
+    connect(m_chosen.get(), &GlobalShortcutBackend::keyboardChanged, this,
+            &GlobalShortcutBackend::keyboardChanged);
+    connect(m_chosen.get(), &GlobalShortcutBackend::statusChanged, this,
+            &GlobalShortcutBackend::statusChanged);
+    connect(m_chosen.get(), &GlobalShortcutBackend::availabilityChanged, this,
+            &GlobalShortcutBackend::availabilityChanged);
+    if (m_window) {
+        m_chosen->setHostWindow(m_window);
+    }
+    // The grabs answered Checking are asked for again, of the way chosen.
+    Q_EMIT availabilityChanged();
 }
 
 #include "global_shortcuts_portal.moc"

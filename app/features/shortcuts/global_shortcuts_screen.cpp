@@ -52,6 +52,8 @@ QString problemText(const AppLocalizations &texts, ShortcutProblem problem, cons
         return texts.shortcutRefusedByDesktop();
     case ShortcutProblem::SessionEnded:
         return texts.shortcutSessionEnded();
+    case ShortcutProblem::NoAnswer:
+        return texts.shortcutNoAnswer();
     }
     return {};
 }
@@ -81,6 +83,8 @@ QString ShortcutListModel::statusText(const AppLocalizations &texts, const Short
                                        : texts.shortcutRegisteredAs(status.detail);
     case ShortcutState::Pending:
         return texts.shortcutPending();
+    case ShortcutState::Checking:
+        return texts.shortcutCheckingDesktop();
     case ShortcutState::Taken:
         return texts.shortcutTaken();
     case ShortcutState::Unavailable:

@@ -14,9 +14,9 @@ constexpr int hotKeyBase = 0x5100;
 // winerror.h: "Hot key is already registered", which is what another program's hot key gives.
 constexpr DWORD hotKeyAlreadyRegistered = 1409;
 
-HWND windowHandle(QWindow *window)
+HWND windowHandle(WId handle)
 {
-    return window ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+    return reinterpret_cast<HWND>(handle);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ void WindowsShortcutBackend::setHostWindow(QWindow *window)
     while (!m_registered.empty()) {
         release(*m_registered.begin());
     }
-    m_window = window;
+    m_handle = window ? window->winId() : 0;
 }
 
 ShortcutStatus WindowsShortcutBackend::grab(int id, QKeyCombination keys)
@@ -52,7 +52,7 @@ ShortcutStatus WindowsShortcutBackend::grab(int id, QKeyCombination keys)
     if (!hotKey) {
         return {ShortcutState::Invalid, ShortcutProblem::UnsupportedKey, {}};
     }
-    const HWND window = windowHandle(m_window);
+    const HWND window = windowHandle(m_handle);
     if (!window) {
         return {ShortcutState::Unavailable, ShortcutProblem::SystemError,
                 QStringLiteral("no window to receive the keys")};
@@ -75,7 +75,7 @@ void WindowsShortcutBackend::release(int id)
     if (m_registered.erase(id) == 0) {
         return;
     }
-    if (const HWND window = windowHandle(m_window)) {
+    if (const HWND window = windowHandle(m_handle)) {
         UnregisterHotKey(window, hotKeyBase + id);
     }
 }
@@ -87,7 +87,7 @@ bool WindowsShortcutBackend::nativeEventFilter(const QByteArray &eventType, void
         return false;
     }
     const auto *msg = static_cast<const MSG *>(message);
-    if (msg->message != WM_HOTKEY || msg->hwnd != windowHandle(m_window)) {
+    if (msg->message != WM_HOTKEY || !m_handle || msg->hwnd != windowHandle(m_handle)) {
         return false;
     }
     const int id = int(msg->wParam) - hotKeyBase;

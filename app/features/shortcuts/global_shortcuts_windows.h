@@ -3,7 +3,7 @@
 #include "features/shortcuts/global_shortcuts.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QPointer>
+#include <QWindow>
 
 #include <set>
 
@@ -24,6 +24,9 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    QPointer<QWindow> m_window;
+    // The handle the hot keys are registered with, saved when the window is set: asking the
+    // window again (winId()) would make a native window where there is none, for instance while
+    // it is being destroyed, and the filter sees every message of the program.
+    WId m_handle = 0;
     std::set<int> m_registered;
 };

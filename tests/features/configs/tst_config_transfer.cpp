@@ -222,6 +222,8 @@ private Q_SLOTS:
                    R"({"format":"quorvanta-configurations","version":2,"configurations":[]})")
             << FileError::newerVersion;
         QTest::newRow("huge") << QByteArray(maxFileBytes + 1, ' ') << FileError::tooLarge;
+        // Far more than a person's configurations take, though it would parse.
+        QTest::newRow("two MiB") << QByteArray(2 * 1024 * 1024, ' ') + "[]" << FileError::tooLarge;
         QTest::newRow("deep nesting") << QByteArray(100000, '[') << FileError::notJson;
     }
 
@@ -232,6 +234,35 @@ private Q_SLOTS:
         const auto result = plan(bytes, {});
         QVERIFY(std::holds_alternative<FileError>(result));
         QCOMPARE(std::get<FileError>(result), error);
+    }
+
+    // The largest files a person makes still come in whole: two configurations with full running
+    // orders of the longest Japanese names, and a hundred ordinary ones.
+    void filesOfARealSizeComeIn()
+    {
+        QStringList longest;
+        for (int i = 0; i < TimerConfig::maxPresenters; ++i) {
+            longest << QStringLiteral("チーム%1")
+                           .arg(i)
+                           .leftJustified(int(TimerConfig::maxPresenterNameUnits), u'名');
+        }
+        QList<TimerConfig> full;
+        for (int i = 0; i < 2; ++i) {
+            TimerConfig config = sample(QStringLiteral("full%1").arg(i), QStringLiteral("Full"));
+            config.presenters = longest;
+            config.tableSize = int(longest.size());
+            full.append(config);
+        }
+        QList<TimerConfig> ordinary;
+        for (int i = 0; i < 100; ++i) {
+            ordinary.append(sample(QString::number(i), QStringLiteral("Session %1").arg(i)));
+        }
+        for (const QList<TimerConfig> &configs : {full, ordinary}) {
+            const Plan plan = planOf(exportFile(configs));
+            QCOMPARE(plan.incoming.size(), configs.size());
+            QVERIFY(plan.refused.isEmpty());
+            QCOMPARE(plan.incoming.constLast().config, configs.constLast());
+        }
     }
 
     void aFileOfTooManyRecordsIsCut()
@@ -345,6 +376,9 @@ private Q_SLOTS:
             << QByteArray("Team \x83") << RunningOrderFile::Error::unknownEncoding;
         QTest::newRow("huge") << QByteArray(RunningOrderFile::maxFileBytes + 1, 'a')
                               << RunningOrderFile::Error::tooLarge;
+        // Each line break is a row to split: a megabyte of them is no list of names.
+        QTest::newRow("a megabyte of line breaks")
+            << QByteArray(1024 * 1024, '\n') << RunningOrderFile::Error::tooLarge;
     }
 
     void refusedFiles()
@@ -354,6 +388,27 @@ private Q_SLOTS:
         const auto result = RunningOrderFile::read(bytes, RunningOrderFile::Format::csv);
         QVERIFY(std::holds_alternative<RunningOrderFile::Error>(result));
         QCOMPARE(std::get<RunningOrderFile::Error>(result), error);
+    }
+
+    // The largest running order a person makes still comes in whole: a numbered CSV of 1000 of
+    // the longest Japanese names with a column beside them, in UTF-8 and in UTF-16.
+    void aFullRunningOrderComesIn()
+    {
+        QStringList names;
+        QString csv = QStringLiteral("No.,Team,Pitch\r\n");
+        for (int i = 1; i <= TimerConfig::maxPresenters; ++i) {
+            names << QStringLiteral("チーム%1")
+                         .arg(i)
+                         .leftJustified(int(TimerConfig::maxPresenterNameUnits), u'名');
+            csv += QStringLiteral("%1,%2,Robots\r\n").arg(i).arg(names.constLast());
+        }
+        QByteArray utf16("\xFF\xFE");
+        utf16 += QByteArrayView(reinterpret_cast<const char *>(csv.utf16()), csv.size() * 2);
+        for (const QByteArray &bytes : {csv.toUtf8(), utf16}) {
+            const auto read = RunningOrderFile::read(bytes, RunningOrderFile::Format::csv);
+            QVERIFY(std::holds_alternative<RunningOrderFile::Names>(read));
+            QCOMPARE(std::get<RunningOrderFile::Names>(read).names, names);
+        }
     }
 
     void longListsAndNamesAreCutAndCounted()

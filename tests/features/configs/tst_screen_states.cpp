@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -118,6 +119,48 @@ private Q_SLOTS:
         screen.deleteConfig(QStringLiteral("b"));
         QTRY_VERIFY(screen.empty());
         QCOMPARE(emptied.count(), 1);
+    }
+
+    // A file of many records that cannot come in lists the first refusals and then one row for
+    // the rest, never a row for each.
+    void importListsTheFirstRefusals()
+    {
+        QList<TimerConfig> records;
+        for (int i = 0; i < 103; ++i) {
+            TimerConfig config = makeConfig(QuestionMode::none, 0);
+            config.id = QStringLiteral("r%1").arg(i);
+            config.name = QStringLiteral("R%1").arg(i);
+            config.appealTimeSec = i == 1 || i >= 4 ? 60 : 0;
+            records.append(config);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.json"));
+        QVERIFY(ConfigTransfer::writeFile(path, ConfigTransfer::exportFile(records)));
+        ConfigListScreen screen;
+        QSignalSpy ready(&screen, &ConfigListScreen::importReady);
+        screen.prepareImport(QUrl::fromLocalFile(path));
+        QCOMPARE(ready.count(), 1);
+        const QVariantList rows = screen.importRows();
+        // R1 and R4...R102 come in; R0, R2 and R3 are refused, listed where they stand.
+        QCOMPARE(rows.size(), 100 + 3);
+        QCOMPARE(rows[0].toMap().value(QStringLiteral("name")), QStringLiteral("R0"));
+        QVERIFY(rows[0].toMap().value(QStringLiteral("refused")).toBool());
+        QCOMPARE(rows[1].toMap().value(QStringLiteral("name")), QStringLiteral("R1"));
+        QCOMPARE(screen.importCount(), 100);
+
+        for (TimerConfig &config : records) {
+            config.appealTimeSec = config.id == QStringLiteral("r1") ? 60 : 0;
+        }
+        QVERIFY(ConfigTransfer::writeFile(path, ConfigTransfer::exportFile(records)));
+        screen.prepareImport(QUrl::fromLocalFile(path));
+        const QVariantList capped = screen.importRows();
+        QCOMPARE(capped.size(), 1 + 20 + 1);
+        QCOMPARE(capped[1].toMap().value(QStringLiteral("name")), QStringLiteral("R1"));
+        QCOMPARE(capped[20].toMap().value(QStringLiteral("name")), QStringLiteral("R20"));
+        const QVariantMap more = capped.constLast().toMap();
+        QCOMPARE(more.value(QStringLiteral("name")), QStringLiteral("82 more not imported"));
+        QVERIFY(more.value(QStringLiteral("refused")).toBool());
+        QCOMPARE(screen.importCount(), 1);
     }
 
     void listReloadsWhenAPushedRouteCloses()

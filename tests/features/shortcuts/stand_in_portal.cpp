@@ -3,7 +3,9 @@
 // binds the shortcuts it is given with the triggers they prefer, and answers every request through
 // a Request object's Response signal, sent to the caller alone and before the reply to the call,
 // as a quick portal may. A test steers it through org.quorvanta.test.StandInPortal on the same
-// object: press a shortcut, refuse some, cancel the next dialog, change a trigger, end sessions.
+// object: press a shortcut, refuse some, cancel the next dialog, change a trigger, end sessions,
+// withhold the answers to some methods (as a hung portal does) and give them later, or leave the
+// bus while the process keeps running.
 //
 //   stand_in_portal [--without-global-shortcuts]
 //
@@ -23,6 +25,7 @@
 #include <QTextStream>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -96,6 +99,12 @@ public:
     {
         const QString interface = message.interface();
         const QString member = message.member();
+        if (interface != controlInterface && m_withheld.contains(member)) {
+            // Neither a reply nor a Response: the caller hears nothing until AnswerWithheld.
+            m_log << QStringLiteral("withheld ") + member;
+            m_held.append(message);
+            return true;
+        }
         if (interface == propertiesInterface) {
             return properties(message);
         }
@@ -323,6 +332,26 @@ private:
                 m_bus.send(closed);
             }
             m_sessions.clear();
+        } else if (member == QLatin1StringView("Withhold")) {
+            // Calls of these methods (e.g. "BindShortcuts", or "Get" for the version) go
+            // unanswered from now on.
+            const QStringList members = arguments.value(0).toStringList();
+            m_withheld = QSet<QString>(members.begin(), members.end());
+        } else if (member == QLatin1StringView("AnswerWithheld")) {
+            // The portal wakes up: what it held is answered now, late, and later calls at once.
+            m_withheld.clear();
+            const QList<QDBusMessage> held = std::exchange(m_held, {});
+            for (const QDBusMessage &call : held) {
+                if (!handleMessage(call, m_bus)) {
+                    m_bus.send(call.createErrorReply(QDBusError::UnknownMethod, call.member()));
+                }
+            }
+        } else if (member == QLatin1StringView("LeaveBus")) {
+            // The portal goes away (it crashed, or the desktop restarts it); nothing is answered
+            // or closed on the way out.
+            m_bus.send(message.createReply());
+            m_bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            return true;
         } else if (member == QLatin1StringView("Log")) {
             result = m_log;
         } else if (member == QLatin1StringView("Sessions")) {
@@ -343,6 +372,8 @@ private:
     std::map<QString, Session> m_sessions;
     QSet<QString> m_refused;
     bool m_cancelNext = false;
+    QSet<QString> m_withheld;
+    QList<QDBusMessage> m_held;
     QStringList m_log;
 };
 

@@ -82,14 +82,16 @@ private:
 
 /// The services of a timer screen, with the global shortcuts on the portal of the private bus.
 struct Fixture {
-    Fixture()
+    /// `timeout`: how long the portal has to answer a request.
+    explicit Fixture(std::chrono::milliseconds timeout = PortalShortcutBackend::defaultTimeout)
     {
         store = std::static_pointer_cast<MemoryPreferencesStore>(
             ProviderContainer::current()->read(sharedPreferencesProvider));
-        auto backend = PortalShortcutBackend::create(QDBusConnection::sessionBus(),
-                                                     GlobalShortcuts::portalShortcut);
-        portal = backend.get();
-        if (backend) {
+        if (standIn.ready()) {
+            auto backend = std::make_unique<PortalShortcutBackend>(QDBusConnection::sessionBus(),
+                                                                   GlobalShortcuts::portalShortcut);
+            backend->setTimeout(timeout);
+            portal = backend.get();
             shortcuts = std::make_shared<GlobalShortcuts>(
                 store, ProviderContainer::current()->read(sessionRemoteProvider),
                 std::move(backend));
@@ -114,9 +116,29 @@ struct Fixture {
     std::shared_ptr<GlobalShortcuts> shortcuts;
 };
 
+/// The status lines of the settings screen, row by row.
+QStringList statusTexts(GlobalShortcutsScreen &screen)
+{
+    QStringList texts;
+    for (int row = 0; row < screen.actions()->rowCount(); ++row) {
+        texts << screen.actions()->index(row).data(Role::StatusTextRole).toString();
+    }
+    return texts;
+}
+
 #define QVERIFY_FIXTURE(f)                                                                         \
     QVERIFY((f).standIn.ready());                                                                  \
-    QVERIFY2((f).shortcuts, "the stand-in portal was not chosen")
+    QVERIFY((f).shortcuts)
+
+/// The way the platform's back-end chose, once the desktop has answered (or the time was up).
+QString chosenWay(GlobalShortcutBackend &backend)
+{
+    auto *desktop = qobject_cast<DesktopShortcutBackend *>(&backend);
+    if (!desktop || !QTest::qWaitFor([desktop] { return desktop->chosen() != nullptr; })) {
+        return {};
+    }
+    return QString::fromLatin1(desktop->chosen()->metaObject()->className());
+}
 
 } // namespace
 
@@ -132,21 +154,25 @@ private Q_SLOTS:
             QSKIP("needs an X server (tests/host/with_window_manager.sh starts one)");
         }
         TimerScreenServices services(config);
-        const auto chosen = [] {
-            const auto backend = createPlatformShortcutBackend();
-            return QString::fromLatin1(backend->metaObject()->className());
-        };
+        const auto chosen = [] { return chosenWay(*createPlatformShortcutBackend()); };
         QCOMPARE(chosen(), QStringLiteral("X11ShortcutBackend"));
         {
             StandIn older({QStringLiteral("--without-global-shortcuts")});
             QVERIFY(older.ready());
-            QCOMPARE(PortalShortcutBackend::interfaceVersion(QDBusConnection::sessionBus()), 0u);
             QCOMPARE(chosen(), QStringLiteral("X11ShortcutBackend"));
         }
         StandIn portal;
         QVERIFY(portal.ready());
-        QCOMPARE(PortalShortcutBackend::interfaceVersion(QDBusConnection::sessionBus()), 1u);
         QCOMPARE(chosen(), QStringLiteral("PortalShortcutBackend"));
+
+        // A portal that never says what it offers: the X11 grab once the time is up.
+        portal.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("Get")}});
+        DesktopShortcutBackend silent(
+            QDBusConnection::sessionBus(), GlobalShortcuts::portalShortcut,
+            [] { return X11ShortcutBackend::create(); }, std::chrono::milliseconds(300));
+        QCOMPARE(silent.grab(0, Qt::ControlModifier | Qt::AltModifier | Qt::Key_K).state,
+                 ShortcutState::Checking);
+        QCOMPARE(chosenWay(silent), QStringLiteral("X11ShortcutBackend"));
     }
 
     // One session, the three shortcuts with their descriptions and preferred triggers; what the
@@ -317,6 +343,85 @@ private Q_SLOTS:
         GlobalShortcutsScreen again;
         QTRY_COMPARE(f.shortcuts->status(Action::Skip).state, ShortcutState::Registered);
         QCOMPARE(f.standIn.sessions().size(), 1);
+    }
+
+    // A portal that opens a session and then never answers the binding: switching off gives the
+    // keys back at once, the settings stop waiting after a while, and an answer that comes late
+    // still counts.
+    void anUnansweringPortalDoesNotWedge()
+    {
+        Fixture f(std::chrono::milliseconds(500));
+        QVERIFY_FIXTURE(f);
+        f.standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("BindShortcuts")}});
+        GlobalShortcutsScreen screen;
+        screen.setEnabled(true);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 1);
+        QVERIFY(f.allIn(ShortcutState::Pending));
+        const QString first = f.standIn.sessions().value(0);
+
+        screen.setEnabled(false);
+        QTRY_VERIFY(f.standIn.sessions().isEmpty());
+        QVERIFY(f.standIn.log().contains(QStringLiteral("Close ") + first));
+
+        screen.setEnabled(true);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 2);
+        QTRY_VERIFY(!f.allIn(ShortcutState::Pending));
+        QCOMPARE(statusTexts(screen),
+                 QStringList(3, QStringLiteral("No answer from the desktop; open this screen "
+                                               "again to try again")));
+        QVERIFY(screen.actions()->index(0).data(Role::ProblemRole).toBool());
+
+        f.standIn.call(QStringLiteral("AnswerWithheld"));
+        QTRY_VERIFY(f.allIn(ShortcutState::Registered));
+        QCOMPARE(f.standIn.sessions().size(), 1);
+        QCOMPARE(f.standIn.press(QStringLiteral("skip")), 1u);
+    }
+
+    // The portal leaves the bus (it crashed, or the desktop restarts it) while we wait for it:
+    // what it held is forgotten at once, and the screen says so.
+    void aPortalThatLeavesIsForgotten()
+    {
+        // Long enough that only the portal's going can change the status in the test's time.
+        Fixture f(std::chrono::minutes(1));
+        QVERIFY_FIXTURE(f);
+        f.standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("BindShortcuts")}});
+        GlobalShortcutsScreen screen;
+        screen.setEnabled(true);
+        QTRY_COMPARE(f.standIn.logLines(QStringLiteral("withheld BindShortcuts")).size(), 1);
+        QVERIFY(f.allIn(ShortcutState::Pending));
+
+        f.standIn.call(QStringLiteral("LeaveBus"));
+        QTRY_COMPARE(statusTexts(screen),
+                     QStringList(3, QStringLiteral("Released by the desktop; open this screen "
+                                                   "again to bind it again")));
+    }
+
+    // A portal that takes its time to say what it offers (as one the bus starts on demand may)
+    // holds nothing up: with the shortcuts on from the start, the screen says it waits, and the
+    // keys are bound through the portal once it answers.
+    void theDesktopIsAskedWithoutWaiting()
+    {
+        if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+            QSKIP("needs an X server (tests/host/with_window_manager.sh starts one)");
+        }
+        TimerScreenServices services(config);
+        StandIn standIn;
+        QVERIFY(standIn.ready());
+        standIn.call(QStringLiteral("Withhold"), {QStringList{QStringLiteral("Get")}});
+        auto store = ProviderContainer::current()->read(sharedPreferencesProvider);
+        QCoro::waitFor(store->setString(GlobalShortcuts::enabledKey, QStringLiteral("true")));
+        auto shortcuts = std::make_shared<GlobalShortcuts>(
+            store, ProviderContainer::current()->read(sessionRemoteProvider),
+            GlobalShortcuts::BackendFactory(createPlatformShortcutBackend));
+        ProviderContainer::current()->overrideWith(globalShortcutsProvider, shortcuts);
+        GlobalShortcutsScreen screen;
+        QCOMPARE(statusTexts(screen), QStringList(3, QStringLiteral("Waiting for the desktop…")));
+        QVERIFY(screen.unavailableText().isEmpty());
+
+        standIn.call(QStringLiteral("AnswerWithheld"));
+        QTRY_COMPARE(shortcuts->status(Action::Skip).state, ShortcutState::Registered);
+        QCOMPARE(shortcuts->status(Action::Skip).detail, QStringLiteral("CTRL+ALT+Right"));
+        QCOMPARE(standIn.sessions().size(), 1);
     }
 };
 

@@ -125,7 +125,7 @@ private Q_SLOTS:
         auto shortcuts = std::make_shared<GlobalShortcuts>(
             ProviderContainer::current()->read(sharedPreferencesProvider),
             ProviderContainer::current()->read(sessionRemoteProvider),
-            createPlatformShortcutBackend());
+            X11ShortcutBackend::create());
         QVERIFY(QCoro::waitFor(shortcuts->setEnabled(true)) == PreferencesStore::WriteStatus::ok);
         QCOMPARE(shortcuts->status(Action::StartPauseResume).state, ShortcutState::Registered);
         QCOMPARE(shortcuts->status(Action::ToggleCompactTimer).state, ShortcutState::Registered);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         auto shortcuts = std::make_shared<GlobalShortcuts>(
             ProviderContainer::current()->read(sharedPreferencesProvider),
             ProviderContainer::current()->read(sessionRemoteProvider),
-            createPlatformShortcutBackend());
+            X11ShortcutBackend::create());
         auto other = std::make_unique<OtherClient>();
         // Ctrl+Alt+K, as the other program holds it (Num Lock and Caps Lock off).
         QVERIFY(other->grab(0x6b, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
