@@ -26,6 +26,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
 
 namespace {
@@ -714,6 +719,37 @@ private Q_SLOTS:
         }
         QTRY_COMPARE_WITH_TIMEOUT(closed(), 40, 8000);
         QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
+    }
+
+    // Out of file handles, the system refuses the next connection; once there are handles
+    // again, the server accepts as before (Qt's listening socket alone stops for good).
+    void acceptsAgainAfterRunningOutOfHandles()
+    {
+#ifdef Q_OS_UNIX
+        Fixture fixture;
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        // Handles are numbered from the lowest free one; leave room for four more.
+        const int lowestFree = dup(0);
+        QVERIFY(lowestFree >= 0);
+        close(lowestFree);
+        rlimit scarce = saved;
+        scarce.rlim_cur = rlim_t(lowestFree + 4);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &scarce), 0);
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < 8; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            clients.back()->connectToHost(QHostAddress::LocalHost, fixture.port);
+        }
+        // The server tries to accept them with no handle left.
+        QTest::qWait(200);
+        // The limit first: the sanitizers' own checks need a handle now and then.
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        clients.clear();
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
+#else
+        QSKIP("Needs a handle limit of the process.");
+#endif
     }
 
     // Whatever logging rules the user sets, Qt's HTTP server prints no request (and so no token).
