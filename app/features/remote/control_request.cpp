@@ -156,9 +156,11 @@ std::optional<Head> parseHead(QByteArrayView bytes)
         if (line.endsWith('\r')) {
             line.chop(1);
         }
-        if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-            head.headers.append({line.first(colon).trimmed().toByteArray(),
-                                 line.sliced(colon + 1).trimmed().toByteArray()});
+        const qsizetype colon = line.indexOf(':');
+        const QByteArrayView name = colon < 0 ? QByteArrayView() : line.first(colon).trimmed();
+        if (!name.isEmpty()) {
+            head.headers.append(
+                {name.toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
         }
         start = end;
     }

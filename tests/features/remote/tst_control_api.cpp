@@ -363,6 +363,7 @@ private Q_SLOTS:
         QCOMPARE(reply.json()[u"error"].toString(), code);
         QVERIFY(!reply.json()[u"message"].toString().isEmpty());
         QVERIFY(reply.head.toLower().contains("content-type: application/json"));
+        QVERIFY(reply.head.toLower().contains("\r\nconnection: close\r\n"));
         QVERIFY(!reply.hasHeader("Access-Control-Allow-Origin"));
         QCOMPARE(status == 401, reply.hasHeader("WWW-Authenticate"));
         QCOMPARE(fixture.client().state()[u"status"].toString(), QStringLiteral("standby"));
@@ -661,6 +662,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(connection.closed(), 2000);
         QCOMPARE(connection.status(), status);
         QCOMPARE(connection.json()[u"error"].toString(), code);
+        QVERIFY(connection.received().toLower().contains("\r\nconnection: close\r\n"));
         QCOMPARE(fixture.client().state()[u"status"].toString(), QStringLiteral("standby"));
     }
 
@@ -834,9 +836,9 @@ private Q_SLOTS:
         QCOMPARE(ControlRequest::parseHead("GET / HTTP/1.1\r\nHost: a\r\n"), std::nullopt);
         const auto head =
             ControlRequest::parseHead("POST / HTTP/1.1\r\nHost:  a \r\nTransfer-Encoding : chunked"
-                                      "\r\nbroken\r\n\r\nbody");
+                                      "\r\nbroken\r\n :no name\r\n\r\nbody");
         QVERIFY(head);
-        QCOMPARE(head->size, 67);
+        QCOMPARE(head->size, 78);
         const ControlRequest::Headers expected{{"Host", "a"}, {"Transfer-Encoding", "chunked"}};
         QCOMPARE(head->headers, expected);
         QCOMPARE(ControlRequest::parseHead("GET / HTTP/1.1\nHost: a\n\nrest")->size, 24);
