@@ -1,6 +1,7 @@
 #include "features/remote/control_api.h"
 
 #include "core/clock.h"
+#include "features/remote/control_gate.h"
 #include "features/remote/control_request.h"
 #include "platform/logging.h"
 #include "storage/preferences_store.h"
@@ -11,6 +12,7 @@
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,26 +26,58 @@ constexpr qint64 maxStreamBacklog = 64 * 1024;
 
 QByteArray errorJson(const QByteArray &code, const QString &message)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(code)},
-                                     {QStringLiteral("message"), message}})
-        .toJson(QJsonDocument::Compact);
+    return ControlRequest::errorJson({0, code, message});
 }
 
 void reply(QHttpServerResponder &&responder, int status, const QByteArray &json,
            const QByteArray &allow = {})
 {
+    QPointer<QTcpSocket> socket = responder.socket();
     QHttpServerResponse response(QByteArrayLiteral("application/json"), json,
                                  static_cast<StatusCode>(status));
-    // No Access-Control-* header ever: a page of another site gets nothing it may read.
-    response.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    response.addHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
-    if (status == 401) {
-        response.addHeader(QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Bearer"));
+    for (const auto &[name, value] : ControlRequest::answerHeaders(status)) {
+        response.addHeader(name, value);
     }
     if (!allow.isEmpty()) {
         response.addHeader(QByteArrayLiteral("Allow"), allow);
     }
     response.write(std::move(responder));
+    // One answer per connection (see answerHeaders()); closed once the HTTP server is done
+    // with this request, and once the answer has gone out.
+    QMetaObject::invokeMethod(
+        socket,
+        [socket] {
+            if (socket) {
+                socket->disconnectFromHost();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// Qt's HTTP server logs every request with its headers (the token among them) under
+// qt.httpserver when that category is on. Whatever rules the user sets, it stays off; the
+// filter before ours still decides everything else.
+QLoggingCategory::CategoryFilter previousLogFilter = nullptr;
+
+void logFilter(QLoggingCategory *category)
+{
+    if (previousLogFilter) {
+        previousLogFilter(category);
+    }
+    if (qstrncmp(category->categoryName(), "qt.httpserver", 13) == 0) {
+        for (const QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg}) {
+            category->setEnabled(type, false);
+        }
+    }
+}
+
+void keepHttpServerLogsOff()
+{
+    static const bool installed = [] {
+        previousLogFilter = QLoggingCategory::installFilter(logFilter);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 bool validToken(const QString &token)
@@ -65,10 +99,12 @@ ControlApi::ControlApi(std::shared_ptr<PreferencesStore> store,
     : QObject(parent)
     , m_store(std::move(store))
     , m_remote(std::move(remote))
+    , m_requestTimeout(ControlGate::defaultRequestTimeout)
     , m_clock(std::move(clock))
     , m_heartbeat(
           m_clock->createPeriodicTimer(std::chrono::seconds(1), [this] { sendHeartbeat(); }))
 {
+    keepHttpServerLogsOff();
     m_enabled = m_store->getString(enabledKey) == QLatin1StringView("true");
     // A port edited by hand out of range, or not a number, falls back to the default.
     bool ok = false;
@@ -92,6 +128,14 @@ ControlApi::ControlApi(std::shared_ptr<PreferencesStore> store,
 ControlApi::~ControlApi()
 {
     stop();
+}
+
+void ControlApi::setRequestTimeout(std::chrono::milliseconds timeout)
+{
+    m_requestTimeout = timeout;
+    if (m_gate) {
+        m_gate->setRequestTimeout(timeout);
+    }
 }
 
 int ControlApi::streamCount() const
@@ -178,9 +222,11 @@ void ControlApi::stop()
     m_streams.clear();
     m_heartbeat->stop();
     if (m_server) {
+        // The server first: it owns the listening sockets and their connections.
         m_server.reset();
         qCInfo(lcControl) << "remote control stopped";
     }
+    m_gate.reset();
     m_status = Status::Off;
     m_errorDetail.clear();
 }
@@ -188,18 +234,22 @@ void ControlApi::stop()
 void ControlApi::restart()
 {
     stop();
-    auto server = std::make_unique<QHttpServer>();
-    // Our own listening socket: so that a port in use is told apart from other failures, and so
-    // that only the loopback interface is ever opened.
-    auto *tcp = new QTcpServer(server.get());
-    if (!tcp->listen(QHostAddress::LocalHost, quint16(m_port))) {
-        m_status = tcp->serverError() == QAbstractSocket::AddressInUseError ? Status::PortInUse
-                                                                            : Status::Failed;
-        m_errorDetail = tcp->errorString();
+    // Our own listening sockets: so that a port in use is told apart from other failures, that
+    // only the loopback is ever opened, and that each request's head is checked before Qt's
+    // server reads any further.
+    auto gate = std::make_unique<ControlGate>([this](const ControlRequest::Headers &headers) {
+        return ControlRequest::check(headers, {}, server());
+    });
+    gate->setRequestTimeout(m_requestTimeout);
+    if (!gate->listen(quint16(m_port))) {
+        m_status = gate->error() == QAbstractSocket::AddressInUseError ? Status::PortInUse
+                                                                       : Status::Failed;
+        m_errorDetail = gate->errorString();
         qCWarning(lcControl) << "remote control cannot listen on port" << m_port << m_errorDetail;
         return;
     }
 
+    auto server = std::make_unique<QHttpServer>();
     const auto route = [this, &server](const char *path, Endpoint endpoint) {
         server->route(
             QString::fromLatin1(path),
@@ -218,17 +268,25 @@ void ControlApi::restart()
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
             handle(Endpoint::Unknown, request, std::move(responder));
         });
-    server->bind(tcp);
+    for (QTcpServer *listener : gate->servers()) {
+        server->bind(listener);
+    }
     m_server = std::move(server);
+    m_gate = std::move(gate);
     m_status = Status::Listening;
-    qCInfo(lcControl) << "remote control listening on 127.0.0.1 port" << m_port;
+    qCInfo(lcControl) << "remote control listening on port" << m_port << "of 127.0.0.1"
+                      << (m_gate->listensOnIpv6() ? "and ::1" : "(no IPv6 loopback)");
+}
+
+ControlRequest::Server ControlApi::server() const
+{
+    return {quint16(m_port), m_gate && m_gate->listensOnIpv6(), m_token};
 }
 
 void ControlApi::handle(Endpoint endpoint, const QHttpServerRequest &request,
                         QHttpServerResponder &&responder)
 {
-    if (const auto refusal =
-            ControlRequest::check(request.headers(), request.body(), quint16(m_port), m_token)) {
+    if (const auto refusal = ControlRequest::check(request.headers(), request.body(), server())) {
         qCDebug(lcControl) << "refused" << request.url().path() << refusal->status << refusal->code;
         reply(std::move(responder), refusal->status, errorJson(refusal->code, refusal->message));
         return;
@@ -321,14 +379,14 @@ void ControlApi::openStream(QHttpServerResponder &&responder)
     responder.writeStatusLine(StatusCode::Ok);
     responder.writeHeader(QByteArrayLiteral("Content-Type"),
                           QByteArrayLiteral("text/event-stream"));
-    responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    responder.writeHeader(QByteArrayLiteral("X-Content-Type-Options"),
-                          QByteArrayLiteral("nosniff"));
     // No length: the stream ends when either side closes the connection.
-    responder.writeHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+    for (const auto &[name, value] : ControlRequest::answerHeaders(200)) {
+        responder.writeHeader(name, value);
+    }
     const QByteArray json = stateJson(m_remote->snapshot());
     responder.writeBody(streamEvent(json));
 
+    m_gate->holdOpen(socket);
     m_streams.removeAll(nullptr);
     m_streams.append(socket);
     if (m_streams.size() == 1) {

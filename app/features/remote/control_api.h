@@ -2,6 +2,7 @@
 
 #include "core/provider_container.h"
 
+#include "features/remote/control_request.h"
 #include "features/timer/session_remote.h"
 
 #include <QByteArray>
@@ -11,9 +12,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 
 class Clock;
+class ControlGate;
 class PeriodicTimer;
 class PreferencesStore;
 class QHttpServer;
@@ -21,7 +24,7 @@ class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpSocket;
 
-/// The local control API: HTTP on 127.0.0.1 for stream decks and show-control software. It reads
+/// The local control API: HTTP on the loopback for stream decks and show-control software. It reads
 /// and drives the open timer screen through SessionRemote, exactly as the screen's own keys do,
 /// and streams the state as server-sent events. Off until the user enables it; every request
 /// carries the bearer token kept in the preferences.
@@ -71,6 +74,9 @@ public:
     bool setPort(int port);
     /// A fresh token; the old one stops working at once and open streams are closed.
     void renewToken();
+    /// How long a connection has to send its request (a few seconds unless a test shortens it);
+    /// for connections from now on.
+    void setRequestTimeout(std::chrono::milliseconds timeout);
 
     /// The open session as the API reports it.
     static QByteArray stateJson(const SessionRemote::Snapshot &snapshot);
@@ -86,6 +92,7 @@ private:
 
     void restart();
     void stop();
+    ControlRequest::Server server() const;
     void handle(Endpoint endpoint, const QHttpServerRequest &request,
                 QHttpServerResponder &&responder);
     void command(Endpoint endpoint, QHttpServerResponder &&responder);
@@ -105,6 +112,8 @@ private:
     Status m_status = Status::Off;
     QString m_errorDetail;
     bool m_saveFailed = false;
+    std::chrono::milliseconds m_requestTimeout{};
+    std::unique_ptr<ControlGate> m_gate;
     std::unique_ptr<QHttpServer> m_server;
     QList<QPointer<QTcpSocket>> m_streams;
     QByteArray m_lastEvent;

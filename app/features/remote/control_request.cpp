@@ -1,6 +1,7 @@
 #include "features/remote/control_request.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QRandomGenerator>
 
@@ -27,10 +28,10 @@ QList<QByteArray> values(const Headers &headers, QByteArrayView name)
     return found;
 }
 
-bool isLoopbackName(QByteArrayView name)
+bool isLoopbackName(QByteArrayView name, bool ipv6)
 {
     return name.compare("localhost", Qt::CaseInsensitive) == 0 || name == "127.0.0.1" ||
-           name == "[::1]";
+           (ipv6 && name == "[::1]");
 }
 
 // "name" or "name:port" with a decimal port; the name may be a bracketed IPv6 address.
@@ -72,14 +73,14 @@ bool splitHostPort(QByteArrayView text, QByteArrayView &name, std::optional<int>
 
 } // namespace
 
-bool isLoopbackHost(const QByteArray &host, quint16 port)
+bool isLoopbackHost(const QByteArray &host, quint16 port, bool ipv6)
 {
     QByteArrayView name;
     std::optional<int> given;
     if (!splitHostPort(host, name, given)) {
         return false;
     }
-    return isLoopbackName(name) && (!given || *given == port);
+    return isLoopbackName(name, ipv6) && (!given || *given == port);
 }
 
 bool isLoopbackOrigin(const QByteArray &origin)
@@ -93,7 +94,7 @@ bool isLoopbackOrigin(const QByteArray &origin)
             QByteArrayView name;
             std::optional<int> port;
             return splitHostPort(QByteArrayView(origin).sliced(scheme.size()), name, port) &&
-                   isLoopbackName(name) && (!port || (*port > 0 && *port <= 65535));
+                   isLoopbackName(name, true) && (!port || (*port > 0 && *port <= 65535));
         }
     }
     return false;
@@ -135,14 +136,64 @@ QByteArray newToken()
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-std::optional<ControlRefusal> check(const Headers &headers, const QByteArray &body, quint16 port,
-                                    const QByteArray &token)
+std::optional<Head> parseHead(QByteArrayView bytes)
+{
+    // The head ends at the first empty line, "\r\n" or "\n" after a line's own end.
+    const qsizetype crlf = bytes.indexOf("\n\r\n");
+    const qsizetype lf = bytes.indexOf("\n\n");
+    if (crlf < 0 && lf < 0) {
+        return std::nullopt;
+    }
+    const bool crlfFirst = crlf >= 0 && (lf < 0 || crlf < lf);
+    Head head;
+    head.size = crlfFirst ? crlf + 3 : lf + 2;
+    const QByteArrayView lines = bytes.first(crlfFirst ? crlf : lf);
+    // The first line is the request line.
+    qsizetype start = lines.indexOf('\n');
+    while (start >= 0) {
+        const qsizetype end = lines.indexOf('\n', start + 1);
+        QByteArrayView line = lines.sliced(start + 1, (end < 0 ? lines.size() : end) - start - 1);
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        const qsizetype colon = line.indexOf(':');
+        const QByteArrayView name = colon < 0 ? QByteArrayView() : line.first(colon).trimmed();
+        if (!name.isEmpty()) {
+            head.headers.append(
+                {name.toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
+        }
+        start = end;
+    }
+    return head;
+}
+
+QByteArray errorJson(const ControlRefusal &refusal)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(refusal.code)},
+                                     {QStringLiteral("message"), refusal.message}})
+        .toJson(QJsonDocument::Compact);
+}
+
+Headers answerHeaders(int status)
+{
+    // No Access-Control-* header ever: a page of another site gets nothing it may read.
+    Headers headers{{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
+    if (status == 401) {
+        headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
+    }
+    // One request per connection: the front door has checked the head of the first one only.
+    headers.append(qMakePair(QByteArray("Connection"), QByteArray("close")));
+    return headers;
+}
+
+std::optional<ControlRefusal> check(const Headers &headers, const QByteArray &body,
+                                    const Server &server)
 {
     const QList<QByteArray> hosts = values(headers, "host");
     if (hosts.size() != 1) {
         return refusal(400, "bad_request", "The request needs exactly one Host header.");
     }
-    if (!isLoopbackHost(hosts.first(), port)) {
+    if (!isLoopbackHost(hosts.first(), server.port, server.ipv6)) {
         return refusal(403, "forbidden_host",
                        "The Host header must be 127.0.0.1 or localhost with this server's port.");
     }
@@ -151,6 +202,11 @@ std::optional<ControlRefusal> check(const Headers &headers, const QByteArray &bo
         return refusal(403, "forbidden_origin", "Web pages of other sites cannot use this API.");
     }
 
+    // A body comes with its length or not at all, so that its size is known before it is read.
+    if (!values(headers, "transfer-encoding").isEmpty()) {
+        return refusal(411, "length_required",
+                       "Send a body with a Content-Length (of at most 4096 bytes), not in parts.");
+    }
     const QList<QByteArray> lengths = values(headers, "content-length");
     for (const QByteArray &length : lengths) {
         bool ok = false;
@@ -169,7 +225,7 @@ std::optional<ControlRefusal> check(const Headers &headers, const QByteArray &bo
     const QList<QByteArray> authorizations = values(headers, "authorization");
     const std::optional<QByteArray> given =
         authorizations.size() == 1 ? bearerToken(authorizations.first()) : std::nullopt;
-    if (!given || !tokensEqual(*given, token)) {
+    if (!given || !tokensEqual(*given, server.token)) {
         return refusal(401, "unauthorized",
                        "Send the token shown in Settings as \"Authorization: Bearer <token>\".");
     }

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlExtensionPlugin>
@@ -25,18 +26,41 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(QuorvantaPlugin)
 
 namespace {
 
 const TimerConfig config = shortSessionConfig(QStringLiteral("remote"), QStringLiteral("Demo Day"));
 
-// A port nobody listens on right now.
-quint16 freePort()
+bool hasIpv6Loopback()
 {
     QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
+}
+
+// A port nobody listens on right now, on either loopback address.
+quint16 freePort()
+{
+    for (;;) {
+        QTcpServer v4;
+        QTcpServer v6;
+        v4.listen(QHostAddress::LocalHost, 0);
+        if (!hasIpv6Loopback() || v6.listen(QHostAddress::LocalHostIPv6, v4.serverPort())) {
+            return v4.serverPort();
+        }
+    }
+}
+
+QStringList capturedMessages;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedMessages.append(message);
 }
 
 struct Reply {
@@ -52,10 +76,11 @@ struct Reply {
 
 // Sends `raw` on a fresh connection and waits, spinning the event loop the server runs on, for
 // a response with a Content-Length.
-Reply exchange(quint16 port, const QByteArray &raw)
+Reply exchange(quint16 port, const QByteArray &raw,
+               const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.connectToHost(address, port);
     if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000)) {
         return {};
     }
@@ -90,9 +115,11 @@ Reply exchange(quint16 port, const QByteArray &raw)
 class Client
 {
 public:
-    Client(quint16 port, QByteArray token)
+    Client(quint16 port, QByteArray token,
+           QHostAddress address = QHostAddress(QHostAddress::LocalHost))
         : m_port(port)
         , m_token(std::move(token))
+        , m_address(std::move(address))
     {}
 
     // One request; `extra` headers replace the defaults of the same name, a null value drops
@@ -100,8 +127,11 @@ public:
     Reply send(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
                QList<QPair<QByteArray, QByteArray>> extra = {}) const
     {
+        const QByteArray name = m_address.protocol() == QAbstractSocket::IPv6Protocol
+                                    ? "[" + m_address.toString().toLatin1() + "]"
+                                    : m_address.toString().toLatin1();
         QList<QPair<QByteArray, QByteArray>> headers{
-            {"Host", "127.0.0.1:" + QByteArray::number(m_port)},
+            {"Host", name + ':' + QByteArray::number(m_port)},
             {"Authorization", "Bearer " + m_token},
         };
         for (const auto &[given, value] : extra) {
@@ -122,7 +152,7 @@ public:
             raw += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         }
         raw += "\r\n" + body;
-        return exchange(m_port, raw);
+        return exchange(m_port, raw, m_address);
     }
 
     QJsonObject state() const { return send("GET", "/v1/state").json(); }
@@ -130,6 +160,46 @@ public:
 private:
     quint16 m_port;
     QByteArray m_token;
+    QHostAddress m_address;
+};
+
+// A connection driven byte by byte: what it received, and whether the server has closed it.
+class RawConnection
+{
+public:
+    explicit RawConnection(quint16 port,
+                           const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead,
+                         [this] { m_received += m_socket.readAll(); });
+        m_socket.connectToHost(address, port);
+    }
+
+    bool waitConnected()
+    {
+        return QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; },
+                               5000);
+    }
+    void write(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
+    QByteArray received() const { return m_received; }
+    int status() const
+    {
+        return m_received.startsWith("HTTP/1.1 ") ? m_received.mid(9, 3).toInt() : 0;
+    }
+    QJsonObject json() const
+    {
+        const qsizetype end = m_received.indexOf("\r\n\r\n");
+        return end < 0 ? QJsonObject() : QJsonDocument::fromJson(m_received.mid(end + 4)).object();
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
 };
 
 // Reads server-sent events from a connection of its own.
@@ -293,6 +363,7 @@ private Q_SLOTS:
         QCOMPARE(reply.json()[u"error"].toString(), code);
         QVERIFY(!reply.json()[u"message"].toString().isEmpty());
         QVERIFY(reply.head.toLower().contains("content-type: application/json"));
+        QVERIFY(reply.head.toLower().contains("\r\nconnection: close\r\n"));
         QVERIFY(!reply.hasHeader("Access-Control-Allow-Origin"));
         QCOMPARE(status == 401, reply.hasHeader("WWW-Authenticate"));
         QCOMPARE(fixture.client().state()[u"status"].toString(), QStringLiteral("standby"));
@@ -554,6 +625,223 @@ private Q_SLOTS:
         QCOMPARE_NE(reopened.token(), QByteArray("1234"));
         QVERIFY(saved.wait());
         QCOMPARE(store->getString(ControlApi::tokenKey), QString::fromLatin1(reopened.token()));
+    }
+
+    // A head that already says the request is unwanted, above all one announcing a body beyond
+    // the cap, is answered and the connection closed before a byte of the body is read.
+    void refusedAtTheHead_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("declared body beyond the cap")
+            << QByteArray("Authorization: Bearer TOKEN\r\nContent-Length: 400000000\r\n") << 413
+            << QStringLiteral("body_too_large");
+        QTest::newRow("chunked body")
+            << QByteArray("Authorization: Bearer TOKEN\r\nTransfer-Encoding: chunked\r\n") << 411
+            << QStringLiteral("length_required");
+        QTest::newRow("big body from a foreign page without token")
+            << QByteArray("Origin: https://evil.example\r\nContent-Length: 400000000\r\n") << 403
+            << QStringLiteral("forbidden_origin");
+    }
+
+    void refusedAtTheHead()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        Fixture fixture;
+        const auto screen = fixture.openTimer();
+        screen->goToTimer();
+        RawConnection connection(fixture.port);
+        QVERIFY(connection.waitConnected());
+        connection.write(
+            "POST /v1/start HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(fixture.port) +
+            "\r\n" + headers.replace("TOKEN", fixture.api->token()) + "\r\n");
+        // Well within the time a request is given: the head alone decides.
+        QTRY_VERIFY_WITH_TIMEOUT(connection.closed(), 2000);
+        QCOMPARE(connection.status(), status);
+        QCOMPARE(connection.json()[u"error"].toString(), code);
+        QVERIFY(connection.received().toLower().contains("\r\nconnection: close\r\n"));
+        QCOMPARE(fixture.client().state()[u"status"].toString(), QStringLiteral("standby"));
+    }
+
+    // A connection that sends without end is cut after a few kilobytes, whether the head never
+    // ends or more follows a complete request (here an event stream's).
+    void endlessSenderIsCut_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("head without end")
+            << QByteArray("GET /v1/state HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nX-Filler: ");
+        QTest::newRow("stream, then a head without end")
+            << QByteArray("GET /v1/events HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                          "Authorization: Bearer TOKEN\r\n\r\n"
+                          "GET /v1/state HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nX-Filler: ");
+    }
+
+    void endlessSenderIsCut()
+    {
+        QFETCH(QByteArray, start);
+        Fixture fixture;
+        RawConnection connection(fixture.port);
+        QVERIFY(connection.waitConnected());
+        connection.write(start.replace("PORT", QByteArray::number(fixture.port))
+                             .replace("TOKEN", fixture.api->token()));
+        qint64 sent = start.size();
+        const QByteArray filler(1024, 'a');
+        while (!connection.closed() && sent < 1024 * 1024) {
+            connection.write(filler);
+            sent += filler.size();
+            QTest::qWait(2);
+        }
+        QVERIFY(connection.closed());
+        QVERIFY2(sent <= 64 * 1024, QByteArray::number(sent).constData());
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
+    }
+
+    // Forty connections that each send half a request line: those beyond the cap are closed at
+    // once, the rest when their time is up, and then a real client is answered again.
+    void boundsConnections()
+    {
+        Fixture fixture;
+        fixture.api->setRequestTimeout(std::chrono::milliseconds(3000));
+        std::vector<std::unique_ptr<RawConnection>> idle;
+        for (int i = 0; i < 40; ++i) {
+            idle.push_back(std::make_unique<RawConnection>(fixture.port));
+            QVERIFY(idle.back()->waitConnected());
+            idle.back()->write("GET /v1/sta");
+        }
+        const auto closed = [&] {
+            return std::count_if(idle.begin(), idle.end(),
+                                 [](const auto &connection) { return connection->closed(); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(closed(), 8, 2000);
+        for (int i = 0; i < 32; ++i) {
+            QVERIFY2(!idle[i]->closed(), QByteArray::number(i).constData());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(closed(), 40, 8000);
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
+    }
+
+    // Out of file handles, the system refuses the next connection; once there are handles
+    // again, the server accepts as before (Qt's listening socket alone stops for good).
+    void acceptsAgainAfterRunningOutOfHandles()
+    {
+#ifdef Q_OS_UNIX
+        Fixture fixture;
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        // Handles are numbered from the lowest free one; leave room for four more.
+        const int lowestFree = dup(0);
+        QVERIFY(lowestFree >= 0);
+        close(lowestFree);
+        rlimit scarce = saved;
+        scarce.rlim_cur = rlim_t(lowestFree + 4);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &scarce), 0);
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < 8; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            clients.back()->connectToHost(QHostAddress::LocalHost, fixture.port);
+        }
+        // The server tries to accept them with no handle left.
+        QTest::qWait(200);
+        // The limit first: the sanitizers' own checks need a handle now and then.
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        clients.clear();
+        QCOMPARE(fixture.client().send("GET", "/v1/state").status, 200);
+#else
+        QSKIP("Needs a handle limit of the process.");
+#endif
+    }
+
+    // Whatever logging rules the user sets, Qt's HTTP server prints no request (and so no token).
+    void tokenNeverLogged()
+    {
+        capturedMessages.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.httpserver*=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        Fixture fixture;
+        const Reply reply = fixture.client().send("GET", "/v1/state");
+        fixture.client().send("POST", "/v1/start", "{}");
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(reply.status, 200);
+        for (const QString &message : std::as_const(capturedMessages)) {
+            QVERIFY2(!message.contains(QString::fromLatin1(fixture.api->token())),
+                     "the token was logged");
+        }
+    }
+
+    // Both loopback addresses are ours: a client that resolves localhost to ::1 reaches this
+    // server, never another program there.
+    void servesBothLoopbacks()
+    {
+        if (!hasIpv6Loopback()) {
+            QSKIP("This machine has no IPv6 loopback.");
+        }
+        Fixture fixture;
+        const Client v6(fixture.port, fixture.api->token(),
+                        QHostAddress(QHostAddress::LocalHostIPv6));
+        QCOMPARE(v6.send("GET", "/v1/state").status, 200);
+        QCOMPARE(v6.send("GET", "/v1/state", {}, {{"Host", "localhost"}}).status, 200);
+        QCOMPARE(fixture.client().send("GET", "/v1/state", {}, {{"Host", "[::1]"}}).status, 200);
+    }
+
+    // A port another program holds on ::1 alone is reported as taken, as one on 127.0.0.1 is.
+    void portTakenOnIpv6IsReported()
+    {
+        QTcpServer squatter;
+        if (!squatter.listen(QHostAddress::LocalHostIPv6, 0)) {
+            QSKIP("This machine has no IPv6 loopback.");
+        }
+        QTcpServer v4;
+        QVERIFY(v4.listen(QHostAddress::LocalHost, squatter.serverPort())); // held on ::1 alone
+        v4.close();
+        const quint16 port = squatter.serverPort();
+        Fixture fixture;
+        QVERIFY(fixture.api->setPort(port));
+        QCOMPARE(fixture.api->status(), ControlApi::Status::PortInUse);
+        squatter.close();
+        QVERIFY(fixture.api->setPort(port));
+        QCOMPARE(fixture.api->status(), ControlApi::Status::Listening);
+        const Client v6(port, fixture.api->token(), QHostAddress(QHostAddress::LocalHostIPv6));
+        QCOMPARE(v6.send("GET", "/v1/state").status, 200);
+    }
+
+    // The Host names accepted are those of the addresses listened on: [::1] only with ::1.
+    void hostNames_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<bool>("ipv6");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("IPv4 address") << QByteArray("127.0.0.1:7531") << false << true;
+        QTest::newRow("localhost") << QByteArray("localhost:7531") << false << true;
+        QTest::newRow("IPv6 address, IPv4 only") << QByteArray("[::1]:7531") << false << false;
+        QTest::newRow("IPv6 address, both") << QByteArray("[::1]:7531") << true << true;
+        QTest::newRow("IPv6 without port, both") << QByteArray("[::1]") << true << true;
+        QTest::newRow("IPv6 with another port") << QByteArray("[::1]:7532") << true << false;
+    }
+
+    void hostNames()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(bool, ipv6);
+        QFETCH(bool, accepted);
+        QCOMPARE(ControlRequest::isLoopbackHost(host, 7531, ipv6), accepted);
+    }
+
+    // The head as the front door reads it, before Qt's server sees any of it.
+    void parsesHeads()
+    {
+        QCOMPARE(ControlRequest::parseHead("GET / HTTP/1.1\r\nHost: a\r\n"), std::nullopt);
+        const auto head =
+            ControlRequest::parseHead("POST / HTTP/1.1\r\nHost:  a \r\nTransfer-Encoding : chunked"
+                                      "\r\nbroken\r\n :no name\r\n\r\nbody");
+        QVERIFY(head);
+        QCOMPARE(head->size, 78);
+        const ControlRequest::Headers expected{{"Host", "a"}, {"Transfer-Encoding", "chunked"}};
+        QCOMPARE(head->headers, expected);
+        QCOMPARE(ControlRequest::parseHead("GET / HTTP/1.1\nHost: a\n\nrest")->size, 24);
     }
 
     void tokensCompare()
