@@ -10,7 +10,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <QtNumeric>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,8 +48,11 @@ QString csvCell(QString text)
     if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) {
         text.prepend(u'\'');
     }
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
-        text.contains(u'\r')) {
+    // Quoted when it holds a separator of any spreadsheet's list: "," or, where the decimal
+    // comma takes that, ";", and a tab. Left bare, the part after it would be a cell of its own,
+    // and one that starts with "=" a formula.
+    static constexpr QStringView quoted = u",;\t\"\n\r";
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return quoted.contains(c); })) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return u'"' + text + u'"';
     }

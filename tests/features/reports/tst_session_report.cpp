@@ -166,6 +166,59 @@ private Q_SLOTS:
         QCOMPARE(report.spanMs, 290'000);
     }
 
+    // A presenter's name is one cell in every spreadsheet: those that split on ";" or a tab as
+    // well as those that split on ",", and none of them runs a part of it as a formula.
+    void csvCells_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << "Team Alpha"
+                               << "Team Alpha";
+        QTest::newRow("Japanese") << "チーム・ベータ"
+                                  << "チーム・ベータ";
+        QTest::newRow("comma") << "Alpha, Inc."
+                               << "\"Alpha, Inc.\"";
+        QTest::newRow("quote") << "The \"A\" team"
+                               << "\"The \"\"A\"\" team\"";
+        QTest::newRow("formula") << "=1+1"
+                                 << "'=1+1";
+        QTest::newRow("plus") << "+81 team"
+                              << "'+81 team";
+        QTest::newRow("minus") << "-team"
+                               << "'-team";
+        QTest::newRow("at") << "@team"
+                            << "'@team";
+        QTest::newRow("formula after a semicolon") << "Team A;=cmd|' /C calc'!A0"
+                                                   << "\"Team A;=cmd|' /C calc'!A0\"";
+        QTest::newRow("semicolon") << "A;B"
+                                   << "\"A;B\"";
+        QTest::newRow("formula after a tab") << "Team A\t=1+1"
+                                             << "\"Team A\t=1+1\"";
+        QTest::newRow("line break") << "Team\nA"
+                                    << "\"Team\nA\"";
+        QTest::newRow("carriage return") << "Team\rA"
+                                         << "\"Team\rA\"";
+        QTest::newRow("formula and semicolon") << "=A;B"
+                                               << "\"'=A;B\"";
+    }
+
+    void csvCells()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        TimerConfig config = threePresenters({});
+        config.tableSize = 1;
+        SessionRecord record;
+        record.config = config;
+        SessionReport report = SessionReport::from(record, AppLocalizationsEn());
+        // Set here, past the running order's own trimming, as any outside text could arrive.
+        report.presenters[0].name = name;
+        const QString csv =
+            QString::fromUtf8(SessionReportExport::csv(report, AppLocalizationsEn()).mid(3));
+        const QString row = csv.section(QStringLiteral("\r\n"), 1, 1);
+        QCOMPARE(row, QStringLiteral("1,") + cell + QStringLiteral(",90.0,,,,0.0,"));
+    }
+
     void csvHoldsOneRowPerPresenterAndTheTotals()
     {
         const TimerConfig config =
