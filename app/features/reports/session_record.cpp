@@ -1,6 +1,7 @@
 #include "session_record.h"
 
 #include "core/clock.h"
+#include "core/phase_sequence_builder.h"
 #include "core/timer_controller.h"
 #include "platform/logging.h"
 
@@ -108,6 +109,40 @@ std::optional<TimerPhase> phaseFromJson(const QJsonObject &json)
     return std::nullopt;
 }
 
+// Whether a phase line names only presenters, questioners and a place in the session that the
+// record's configuration has. The report sizes its rows by these numbers; without a configuration
+// it keeps a row per presenter named, so there is nothing to hold them against.
+bool withinConfiguration(const SessionRecord &record, qint64 index, const TimerPhase &phase)
+{
+    if (!record.config) {
+        return true;
+    }
+    const TimerConfig &config = *record.config;
+    if (index >= PhaseSequence(config).size()) {
+        return false;
+    }
+    const int tables = std::max(0, config.tableSize);
+    const int questioners =
+        config.questionMode == QuestionMode::individual ? std::max(0, config.questionerCount) : 0;
+    return std::visit(
+        [&](const auto &p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, QuestionIndividualPhase>) {
+                return p.appealerIndex < tables && p.questionerIndex < questioners;
+            } else if constexpr (std::is_same_v<T, AppealPhase> ||
+                                 std::is_same_v<T, QuestionSharedPhase>) {
+                return p.appealerIndex < tables;
+            } else if constexpr (std::is_same_v<T, QuestionerBufferPhase>) {
+                return p.nextQuestionerIndex < questioners;
+            } else if constexpr (std::is_same_v<T, BufferPhase>) {
+                return p.nextAppealerIndex < tables;
+            } else {
+                return true;
+            }
+        },
+        phase);
+}
+
 // A whole number of milliseconds, or nothing for anything else (a string, a fraction, a NaN).
 std::optional<qint64> msValue(const QJsonObject &json, QStringView key)
 {
@@ -179,7 +214,8 @@ bool apply(SessionRecord &record, const QJsonObject &line, bool first)
     if (event == u"phase") {
         const std::optional<TimerPhase> phase = phaseFromJson(line.value(u"phase").toObject());
         const std::optional<qint64> planned = msValue(line, u"planned");
-        if (!phase || !index || !planned || *planned > std::numeric_limits<int>::max()) {
+        if (!phase || !index || !planned || *planned > std::numeric_limits<int>::max() ||
+            !withinConfiguration(record, *index, *phase)) {
             return false;
         }
         record.phases.append({*index, *phase, int(*planned), *t, std::nullopt, false});
@@ -199,7 +235,7 @@ bool apply(SessionRecord &record, const QJsonObject &line, bool first)
         return false;
     }
     if (event == u"pause") {
-        if (!index) {
+        if (!index || (record.config && *index >= PhaseSequence(*record.config).size())) {
             return false;
         }
         record.pauses.append({*index, *t, std::nullopt});

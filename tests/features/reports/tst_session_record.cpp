@@ -1,7 +1,9 @@
 #include "core/timer_controller.h"
 #include "features/reports/session_record.h"
+#include "features/reports/session_report.h"
 #include "features/reports/session_report_list_screen.h"
 #include "features/timer/timer_screen.h"
+#include "l10n/app_localizations_en.h"
 #include "support/timer_screen_services.h"
 
 #include <QDir>
@@ -254,6 +256,67 @@ private Q_SLOTS:
         const SessionRecord record = SessionRecordFile::parse(header + line + '\n');
         QCOMPARE(describe(record.cues), cue.isEmpty() ? QStringList() : QStringList{cue});
         QCOMPARE(record.unreadableLines, cue.isEmpty() ? 1 : 0);
+    }
+
+    // A phase line names its presenter, questioner and place in the session; one that names any
+    // the record's own configuration has not is damage, and the report never sizes anything by
+    // it. Two presenters, two questioners with a pause between them, a pause between presenters:
+    // ten entries, the end marker included.
+    void phaseLinesBeyondTheirConfiguration_data()
+    {
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("readable");
+        const auto phase = [](int index, const char *json) {
+            return QByteArray(R"({"event":"phase","index":)") + QByteArray::number(index) +
+                   R"(,"phase":)" + json + R"(,"planned":10,"t":0})";
+        };
+        QTest::newRow("second appeal")
+            << true << phase(5, R"({"kind":"appeal","appealer":1,"tables":2})") << true;
+        QTest::newRow("last questioner")
+            << true
+            << phase(
+                   8,
+                   R"({"kind":"question","appealer":1,"tables":2,"questioner":1,"questioners":2})")
+            << true;
+        QTest::newRow("appealer near the int limit")
+            << true << phase(0, R"({"kind":"appeal","appealer":2147483646,"tables":2})") << false;
+        QTest::newRow("appealer one past the table")
+            << true << phase(0, R"({"kind":"questions","appealer":2,"tables":2})") << false;
+        QTest::newRow("questioner past the questioners")
+            << true
+            << phase(
+                   1,
+                   R"({"kind":"question","appealer":0,"tables":2,"questioner":2,"questioners":2})")
+            << false;
+        QTest::newRow("pause before a questioner past the questioners")
+            << true << phase(2, R"({"kind":"questionerPause","questioner":5,"questioners":2})")
+            << false;
+        QTest::newRow("pause before a presenter past the table")
+            << true << phase(4, R"({"kind":"pause","appealer":7})") << false;
+        QTest::newRow("index past the session")
+            << true << phase(10, R"({"kind":"appeal","appealer":1,"tables":2})") << false;
+        QTest::newRow("a pause of a phase past the session")
+            << true << QByteArray(R"({"event":"pause","index":1000000,"t":5})") << false;
+        // Nothing to hold the line against: read, but rows only for who the record names.
+        QTest::newRow("no header, appealer near the int limit")
+            << false << phase(0, R"({"kind":"appeal","appealer":2147483646,"tables":2})") << true;
+    }
+
+    void phaseLinesBeyondTheirConfiguration()
+    {
+        QFETCH(bool, header);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, readable);
+        const QByteArray session =
+            R"({"event":"session","version":1,"start":"2026-12-14T10:00:00.000+09:00","config":{"id":"a","name":"M","tableSize":2,"appealTimeSec":10,"questionMode":"individual","questionerCount":2,"timePerQuestionerSec":10,"questionerBufferTimeSec":5,"sharedQuestionTimeSec":0,"bufferTimeSec":10,"recordingEnabled":false}})"
+            "\n";
+        const SessionRecord record =
+            SessionRecordFile::parse((header ? session : QByteArray()) + line + '\n');
+        QCOMPARE(record.unreadableLines, readable ? 0 : 1);
+        QCOMPARE(record.damaged(), !readable || !header);
+        const SessionReport report = SessionReport::from(record, AppLocalizationsEn());
+        QCOMPARE(report.presenters.size(), header ? 2 : 1);
     }
 
     void garbageLinesAndAMissingHeaderAreListedAsDamaged()
