@@ -523,6 +523,7 @@ public:
     virtual QString reportFinished() const = 0;
     virtual QString reportStoppedEarly() const = 0;
     virtual QString reportDamaged() const = 0;
+    Q_INVOKABLE virtual QString reportTooLarge(int mebibytes) const = 0;
     Q_INVOKABLE virtual QString reportPresenterNumber(int number) const = 0;
     virtual QString reportPresenter() const = 0;
     virtual QString reportPlanned() const = 0;

@@ -1173,6 +1173,11 @@ QString AppLocalizationsEn::reportDamaged() const
     return QStringLiteral("Damaged record: shown as far as it could be read");
 }
 
+QString AppLocalizationsEn::reportTooLarge(int mebibytes) const
+{
+    return QStringLiteral("Too large to read (over %1 MiB): not shown").arg(mebibytes);
+}
+
 QString AppLocalizationsEn::reportPresenterNumber(int number) const
 {
     return QStringLiteral("Presenter %1").arg(number);

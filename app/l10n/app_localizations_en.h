@@ -246,6 +246,7 @@ public:
     QString reportFinished() const override;
     QString reportStoppedEarly() const override;
     QString reportDamaged() const override;
+    QString reportTooLarge(int mebibytes) const override;
     QString reportPresenterNumber(int number) const override;
     QString reportPresenter() const override;
     QString reportPlanned() const override;

@@ -1164,6 +1164,11 @@ QString AppLocalizationsJa::reportDamaged() const
     return QStringLiteral("記録が破損しています（読み取れた範囲を表示）");
 }
 
+QString AppLocalizationsJa::reportTooLarge(int mebibytes) const
+{
+    return QStringLiteral("記録が大きすぎるため読み込みません（%1 MiB超）").arg(mebibytes);
+}
+
 QString AppLocalizationsJa::reportPresenterNumber(int number) const
 {
     return QStringLiteral("発表者 %1").arg(number);

@@ -339,7 +339,27 @@ SessionRecord SessionRecordFile::read(const QString &path)
         record.unreadableLines = 1;
         return record;
     }
-    return parse(file.readAll(), path);
+    // The size a regular file says it has first; a file that grows meanwhile, or one that is no
+    // regular file, is stopped at one byte past the limit.
+    QByteArray content;
+    if (file.size() <= maxBytes) {
+        content = file.read(maxBytes + 1);
+        if (content.size() <= maxBytes) {
+            return parse(content, path);
+        }
+    }
+    qCWarning(lcReports) << "the session record" << path << "is larger than" << maxBytes
+                         << "bytes; only its first line is read";
+    // The session's own line still gives the list its title and start.
+    constexpr qint64 maxFirstLine = 1024 * 1024;
+    QByteArray first = content.left(maxFirstLine);
+    if (content.isEmpty() && file.seek(0)) {
+        first = file.read(maxFirstLine);
+    }
+    const qsizetype end = first.indexOf('\n');
+    SessionRecord record = parse(end < 0 ? QByteArray() : first.first(end + 1), path);
+    record.tooLarge = true;
+    return record;
 }
 
 SessionRecordWriter::SessionRecordWriter(TimerController *controller, QString folder)

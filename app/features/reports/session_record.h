@@ -56,10 +56,13 @@ struct SessionRecord {
     std::optional<qint64> finishedMs;
     /// When the timer screen was left before the end.
     std::optional<qint64> leftMs;
-    /// Lines that were not whole records (garbage, or cut off mid-write) and were passed over.
+    /// Lines that were not whole records (garbage, cut off mid-write, or naming a presenter,
+    /// questioner or phase that the record's own configuration has not) and were passed over.
     int unreadableLines = 0;
+    /// Larger than a record is read: only its first line (the session's own) was.
+    bool tooLarge = false;
 
-    bool damaged() const { return unreadableLines > 0 || !config; }
+    bool damaged() const { return unreadableLines > 0 || !config || tooLarge; }
     /// The last instant the record knows of.
     qint64 lastKnownMs() const;
 };
@@ -79,7 +82,14 @@ namespace SessionRecordFile {
 
 inline constexpr QLatin1StringView suffix{".jsonl"};
 
-/// Reads a record; never fails: what cannot be read is counted in `unreadableLines`.
+/// The most of a record that is read. A phase costs its record about 370 bytes (its line, its
+/// end and its cues): an evening of eight presenters with three questioners each (55 phases) is
+/// 21 KB, a thousand presenters with three questioners each (7000 phases) about 2.6 MB. 16 MiB
+/// is far beyond any session a person runs, and small enough to read on the spot.
+inline constexpr qint64 maxBytes = 16 * 1024 * 1024;
+
+/// Reads a record; never fails: what cannot be read is counted in `unreadableLines`, and a file
+/// over `maxBytes` is not read beyond its first line (`tooLarge`).
 SessionRecord read(const QString &path);
 /// The same from the file's bytes (tests, the benchmark).
 SessionRecord parse(const QByteArray &content, const QString &path = {});

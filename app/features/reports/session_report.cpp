@@ -245,6 +245,9 @@ QString SessionReport::startText() const
 
 QString SessionReport::statusText(const AppLocalizations &texts) const
 {
+    if (record.tooLarge) {
+        return texts.reportTooLarge(int(SessionRecordFile::maxBytes / (1024 * 1024)));
+    }
     if (record.damaged()) {
         return texts.reportDamaged();
     }

@@ -56,7 +56,7 @@ struct SessionReport {
     QString title() const;
     /// The start in local time, "2026-12-15 19:42"; empty when unknown.
     QString startText() const;
-    /// "Finished", "Stopped before the end", "Damaged …" in the given language.
+    /// "Finished", "Stopped before the end", "Damaged …", "Too large …" in the given language.
     QString statusText(const AppLocalizations &texts) const;
 };
 

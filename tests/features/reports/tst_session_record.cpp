@@ -319,6 +319,50 @@ private Q_SLOTS:
         QCOMPARE(report.presenters.size(), header ? 2 : 1);
     }
 
+    // A record is read whole only up to 16 MiB, far above any session's: one over it is listed
+    // under its title as too large, and not read.
+    void aRecordOverTheSizeLimitIsListedButNotRead()
+    {
+        constexpr qint64 limit = 16 * 1024 * 1024;
+        QTemporaryDir folder;
+        const QByteArray header =
+            R"({"event":"session","version":1,"start":"2026-12-14T10:00:00.000+09:00","config":{"id":"a","name":"Big night","tableSize":1,"appealTimeSec":10,"questionMode":"none","questionerCount":0,"timePerQuestionerSec":0,"questionerBufferTimeSec":0,"sharedQuestionTimeSec":0,"bufferTimeSec":0,"recordingEnabled":false}})"
+            "\n";
+        const QByteArray cue = R"({"cue":"tick","event":"cue","t":1500})"
+                               "\n";
+        // Exactly at the limit (a long blank line pads it), then one byte over it.
+        const QByteArray start = header + cue + cue;
+        const QByteArray content = start + QByteArray(limit - start.size() - 1, ' ') + '\n';
+        QCOMPARE(content.size(), limit);
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(QDir(folder.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        write(QStringLiteral("20261214-100000-000-aaaaaa.jsonl"), content);
+        write(QStringLiteral("20261214-110000-000-bbbbbb.jsonl"), content + '\n');
+
+        const SessionRecord atLimit = SessionRecordFile::read(
+            QDir(folder.path()).filePath("20261214-100000-000-aaaaaa.jsonl"));
+        QVERIFY(!atLimit.damaged());
+        QCOMPARE(atLimit.cues.size(), 2);
+
+        const SessionRecord over = SessionRecordFile::read(
+            QDir(folder.path()).filePath("20261214-110000-000-bbbbbb.jsonl"));
+        QVERIFY(over.tooLarge);
+        QVERIFY(over.damaged());
+        QVERIFY(over.cues.isEmpty());
+        QVERIFY(over.config);
+        QCOMPARE(over.config->name, QStringLiteral("Big night"));
+
+        const QList<SessionReportSummary> reports = listSessionReports(folder.path());
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports.at(0).title, QStringLiteral("Big night"));
+        QVERIFY(reports.at(0).damaged);
+        QVERIFY(reports.at(0).tooLarge);
+        QVERIFY(!reports.at(1).damaged);
+    }
+
     void garbageLinesAndAMissingHeaderAreListedAsDamaged()
     {
         QTemporaryDir folder;
