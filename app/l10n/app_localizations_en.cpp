@@ -810,6 +810,12 @@ QString AppLocalizationsEn::recordingFailed() const
                           "recordings folder.");
 }
 
+QString AppLocalizationsEn::sessionRecordFailed() const
+{
+    return QStringLiteral(
+        "Could not save the session record (is the disk full?). The timer goes on.");
+}
+
 QString AppLocalizationsEn::recordingNotificationLabel() const
 {
     return QStringLiteral("Recording");

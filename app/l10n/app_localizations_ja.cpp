@@ -810,6 +810,12 @@ QString AppLocalizationsJa::recordingFailed() const
         "この発表者の録音ができませんでした。音声出力と録音フォルダーをご確認ください。");
 }
 
+QString AppLocalizationsJa::sessionRecordFailed() const
+{
+    return QStringLiteral("セッションの記録を保存できませんでした（ディスクの空きをご確認ください）"
+                          "。タイマーはそのまま続きます。");
+}
+
 QString AppLocalizationsJa::recordingNotificationLabel() const
 {
     return QStringLiteral("録音");

@@ -173,6 +173,7 @@ public:
     QString recordingMicSilent(const QString &seconds) const override;
     QString recordingRemoteSilent() const override;
     QString recordingFailed() const override;
+    QString sessionRecordFailed() const override;
     QString recordingNotificationLabel() const override;
     QString recordingNotificationTitle() const override;
     QString recordingNotificationText() const override;

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #ifdef Q_OS_WIN
@@ -432,6 +434,8 @@ SessionRecordWriter::~SessionRecordWriter()
     for (const QMetaObject::Connection &connection : std::as_const(m_connections)) {
         QObject::disconnect(connection);
     }
+    // Whoever set the handler is going too.
+    m_onFailure = nullptr;
     if (m_file.isOpen() && !m_ended && m_controller) {
         // The screen was left during the session.
         append({{QStringLiteral("event"), QStringLiteral("left")},
@@ -453,8 +457,7 @@ void SessionRecordWriter::onStarted(qint64 atMicros)
     m_startMicros = atMicros;
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(atMicros / 1000);
     if (!QDir().mkpath(m_folder)) {
-        qCWarning(lcReports) << "cannot create the session records' folder" << m_folder;
-        m_failed = true;
+        fail(QStringLiteral("cannot create the session records' folder ") + m_folder);
         return;
     }
     // Local time first, so that the names sort by start; the suffix keeps two starts within one
@@ -464,9 +467,7 @@ void SessionRecordWriter::onStarted(qint64 atMicros)
                          SessionRecordFile::suffix;
     m_file.setFileName(QDir(m_folder).filePath(name));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly)) {
-        qCWarning(lcReports) << "cannot write the session record" << m_file.fileName()
-                             << m_file.errorString();
-        m_failed = true;
+        fail(QStringLiteral("cannot create the session record"));
         return;
     }
     append({{QStringLiteral("event"), QStringLiteral("session")},
@@ -484,19 +485,41 @@ void SessionRecordWriter::append(const QJsonObject &line, bool sync)
     }
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     if (m_file.write(bytes) != bytes.size()) {
-        qCWarning(lcReports) << "cannot write the session record" << m_file.fileName()
-                             << m_file.errorString();
-        m_failed = true;
-        m_file.close();
+        fail(QStringLiteral("cannot write the session record"));
         return;
     }
-    if (sync) {
-        m_file.flush();
+    if (!sync) {
+        return;
+    }
+    // The lines go out of our buffer only here, so a full disk is noticed here; fsync then says
+    // whether the system could put them on the disk.
+    if (!m_file.flush()) {
+        fail(QStringLiteral("cannot write the session record"));
+        return;
+    }
 #ifdef Q_OS_WIN
-        _commit(m_file.handle());
+    const bool synced = _commit(m_file.handle()) == 0;
 #else
-        ::fsync(m_file.handle());
+    const bool synced = ::fsync(m_file.handle()) == 0;
 #endif
+    if (!synced) {
+        const int error = errno;
+        fail(QStringLiteral("cannot save the session record to the disk: ") +
+             QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+void SessionRecordWriter::fail(const QString &what)
+{
+    qCWarning(lcReports).noquote() << what << m_file.fileName() << m_file.errorString();
+    m_failed = true;
+    // No more lines: one after a partly written one would join it. The lines before stay as
+    // they are; the file is only closed.
+    if (m_file.isOpen()) {
+        m_file.close();
+    }
+    if (m_onFailure) {
+        m_onFailure();
     }
 }
 

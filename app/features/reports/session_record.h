@@ -98,8 +98,9 @@ SessionRecord parse(const QByteArray &content, const QString &path = {});
 
 /// Writes the record of one session while it runs: every event of the controller is appended as
 /// it happens, and the file is flushed to the disk at every phase change, pause and the end, so a
-/// crash costs at most the phase in progress. A failure to write is logged once and the session
-/// goes on unrecorded.
+/// crash costs at most the phase in progress. A failure to create, write or save the file (a full
+/// disk) is logged and reported once through the failure handler; the session goes on unrecorded
+/// and what reached the disk before stays as it is.
 class SessionRecordWriter
 {
 public:
@@ -112,10 +113,13 @@ public:
 
     /// The record's file; empty until the session starts.
     QString path() const { return m_file.fileName(); }
+    /// Called once, on the first failure, while the session runs (not as the writer goes).
+    void setFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
 
 private:
     void onStarted(qint64 atMicros);
     void append(const QJsonObject &line, bool sync);
+    void fail(const QString &what);
     qint64 msSinceStart(qint64 atMicros) const;
 
     QPointer<TimerController> m_controller;
@@ -123,6 +127,7 @@ private:
     QFile m_file;
     qint64 m_startMicros = 0;
     bool m_failed = false;
+    std::function<void()> m_onFailure;
     bool m_ended = false;
     std::optional<qint64> m_pausedPhase;
     QList<QMetaObject::Connection> m_connections;
