@@ -1,10 +1,15 @@
 // Opening the "Session reports" list over 500 stored records, each the record of a whole
 // eight-presenter session as the timer writes it (every phase, pause and cue). Goal: 200 ms.
+// Opening one report whose stored configuration seats 1000 presenters of a million questioners
+// each (the plan alone): the report screen does this on the GUI thread, and again at each
+// change of language.
 
 #include "core/provider_container.h"
 #include "core/timer_controller.h"
 #include "features/reports/session_record.h"
+#include "features/reports/session_report.h"
 #include "features/reports/session_report_list_screen.h"
+#include "l10n/app_localizations_en.h"
 #include "shell/providers.h"
 #include "storage/preferences_store.h"
 #include "support/fake_clock.h"
@@ -84,6 +89,28 @@ void BM_OpenReportsList500(benchmark::State &state)
     state.counters["records"] = 500;
 }
 BENCHMARK(BM_OpenReportsList500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_HugePlanReport(benchmark::State &state)
+{
+    SessionRecord record;
+    record.config = TimerConfig{.id = QStringLiteral("huge"),
+                                .name = QStringLiteral("Huge"),
+                                .tableSize = 1000,
+                                .appealTimeSec = 180,
+                                .questionMode = QuestionMode::individual,
+                                .questionerCount = 1'000'000,
+                                .timePerQuestionerSec = 60,
+                                .questionerBufferTimeSec = 5,
+                                .bufferTimeSec = 30};
+    record.start = QDateTime::currentDateTime();
+    record.phases.append({0, AppealPhase{0, 1000}, 180, 0, 180'000, false});
+    const AppLocalizationsEn texts;
+    for (auto _ : state) {
+        const SessionReport report = SessionReport::from(record, texts);
+        benchmark::DoNotOptimize(report.totals.plannedMs);
+    }
+}
+BENCHMARK(BM_HugePlanReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

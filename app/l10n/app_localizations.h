@@ -117,6 +117,7 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString micPermissionDenied READ micPermissionDenied CONSTANT)
     Q_PROPERTY(QString recordingRemoteSilent READ recordingRemoteSilent CONSTANT)
     Q_PROPERTY(QString recordingFailed READ recordingFailed CONSTANT)
+    Q_PROPERTY(QString sessionRecordFailed READ sessionRecordFailed CONSTANT)
     Q_PROPERTY(QString recordingNotificationLabel READ recordingNotificationLabel CONSTANT)
     Q_PROPERTY(QString recordingNotificationTitle READ recordingNotificationTitle CONSTANT)
     Q_PROPERTY(QString recordingNotificationText READ recordingNotificationText CONSTANT)
@@ -510,6 +511,7 @@ public:
     Q_INVOKABLE virtual QString recordingMicSilent(const QString &seconds) const = 0;
     virtual QString recordingRemoteSilent() const = 0;
     virtual QString recordingFailed() const = 0;
+    virtual QString sessionRecordFailed() const = 0;
     virtual QString recordingNotificationLabel() const = 0;
     virtual QString recordingNotificationTitle() const = 0;
     virtual QString recordingNotificationText() const = 0;
@@ -525,6 +527,7 @@ public:
     virtual QString reportFinished() const = 0;
     virtual QString reportStoppedEarly() const = 0;
     virtual QString reportDamaged() const = 0;
+    Q_INVOKABLE virtual QString reportTooLarge(int mebibytes) const = 0;
     Q_INVOKABLE virtual QString reportPresenterNumber(int number) const = 0;
     virtual QString reportPresenter() const = 0;
     virtual QString reportPlanned() const = 0;

@@ -810,6 +810,12 @@ QString AppLocalizationsEn::recordingFailed() const
                           "recordings folder.");
 }
 
+QString AppLocalizationsEn::sessionRecordFailed() const
+{
+    return QStringLiteral(
+        "Could not save the session record (is the disk full?). The timer goes on.");
+}
+
 QString AppLocalizationsEn::recordingNotificationLabel() const
 {
     return QStringLiteral("Recording");
@@ -1176,6 +1182,11 @@ QString AppLocalizationsEn::reportStoppedEarly() const
 QString AppLocalizationsEn::reportDamaged() const
 {
     return QStringLiteral("Damaged record: shown as far as it could be read");
+}
+
+QString AppLocalizationsEn::reportTooLarge(int mebibytes) const
+{
+    return QStringLiteral("Too large to read (over %1 MiB): not shown").arg(mebibytes);
 }
 
 QString AppLocalizationsEn::reportPresenterNumber(int number) const

@@ -173,6 +173,7 @@ public:
     QString recordingMicSilent(const QString &seconds) const override;
     QString recordingRemoteSilent() const override;
     QString recordingFailed() const override;
+    QString sessionRecordFailed() const override;
     QString recordingNotificationLabel() const override;
     QString recordingNotificationTitle() const override;
     QString recordingNotificationText() const override;
@@ -247,6 +248,7 @@ public:
     QString reportFinished() const override;
     QString reportStoppedEarly() const override;
     QString reportDamaged() const override;
+    QString reportTooLarge(int mebibytes) const override;
     QString reportPresenterNumber(int number) const override;
     QString reportPresenter() const override;
     QString reportPlanned() const override;

@@ -810,6 +810,12 @@ QString AppLocalizationsJa::recordingFailed() const
         "この発表者の録音ができませんでした。音声出力と録音フォルダーをご確認ください。");
 }
 
+QString AppLocalizationsJa::sessionRecordFailed() const
+{
+    return QStringLiteral("セッションの記録を保存できませんでした（ディスクの空きをご確認ください）"
+                          "。タイマーはそのまま続きます。");
+}
+
 QString AppLocalizationsJa::recordingNotificationLabel() const
 {
     return QStringLiteral("録音");
@@ -1167,6 +1173,11 @@ QString AppLocalizationsJa::reportStoppedEarly() const
 QString AppLocalizationsJa::reportDamaged() const
 {
     return QStringLiteral("記録が破損しています（読み取れた範囲を表示）");
+}
+
+QString AppLocalizationsJa::reportTooLarge(int mebibytes) const
+{
+    return QStringLiteral("記録が大きすぎるため読み込みません（%1 MiB超）").arg(mebibytes);
 }
 
 QString AppLocalizationsJa::reportPresenterNumber(int number) const

@@ -1,6 +1,7 @@
 #include "session_record.h"
 
 #include "core/clock.h"
+#include "core/phase_sequence_builder.h"
 #include "core/timer_controller.h"
 #include "platform/logging.h"
 
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #ifdef Q_OS_WIN
@@ -108,6 +111,40 @@ std::optional<TimerPhase> phaseFromJson(const QJsonObject &json)
     return std::nullopt;
 }
 
+// Whether a phase line names only presenters, questioners and a place in the session that the
+// record's configuration has. The report sizes its rows by these numbers; without a configuration
+// it keeps a row per presenter named, so there is nothing to hold them against.
+bool withinConfiguration(const SessionRecord &record, qint64 index, const TimerPhase &phase)
+{
+    if (!record.config) {
+        return true;
+    }
+    const TimerConfig &config = *record.config;
+    if (index >= PhaseSequence(config).size()) {
+        return false;
+    }
+    const int tables = std::max(0, config.tableSize);
+    const int questioners =
+        config.questionMode == QuestionMode::individual ? std::max(0, config.questionerCount) : 0;
+    return std::visit(
+        [&](const auto &p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, QuestionIndividualPhase>) {
+                return p.appealerIndex < tables && p.questionerIndex < questioners;
+            } else if constexpr (std::is_same_v<T, AppealPhase> ||
+                                 std::is_same_v<T, QuestionSharedPhase>) {
+                return p.appealerIndex < tables;
+            } else if constexpr (std::is_same_v<T, QuestionerBufferPhase>) {
+                return p.nextQuestionerIndex < questioners;
+            } else if constexpr (std::is_same_v<T, BufferPhase>) {
+                return p.nextAppealerIndex < tables;
+            } else {
+                return true;
+            }
+        },
+        phase);
+}
+
 // A whole number of milliseconds, or nothing for anything else (a string, a fraction, a NaN).
 std::optional<qint64> msValue(const QJsonObject &json, QStringView key)
 {
@@ -179,7 +216,8 @@ bool apply(SessionRecord &record, const QJsonObject &line, bool first)
     if (event == u"phase") {
         const std::optional<TimerPhase> phase = phaseFromJson(line.value(u"phase").toObject());
         const std::optional<qint64> planned = msValue(line, u"planned");
-        if (!phase || !index || !planned || *planned > std::numeric_limits<int>::max()) {
+        if (!phase || !index || !planned || *planned > std::numeric_limits<int>::max() ||
+            !withinConfiguration(record, *index, *phase)) {
             return false;
         }
         record.phases.append({*index, *phase, int(*planned), *t, std::nullopt, false});
@@ -199,7 +237,7 @@ bool apply(SessionRecord &record, const QJsonObject &line, bool first)
         return false;
     }
     if (event == u"pause") {
-        if (!index) {
+        if (!index || (record.config && *index >= PhaseSequence(*record.config).size())) {
             return false;
         }
         record.pauses.append({*index, *t, std::nullopt});
@@ -303,7 +341,27 @@ SessionRecord SessionRecordFile::read(const QString &path)
         record.unreadableLines = 1;
         return record;
     }
-    return parse(file.readAll(), path);
+    // The size a regular file says it has first; a file that grows meanwhile, or one that is no
+    // regular file, is stopped at one byte past the limit.
+    QByteArray content;
+    if (file.size() <= maxBytes) {
+        content = file.read(maxBytes + 1);
+        if (content.size() <= maxBytes) {
+            return parse(content, path);
+        }
+    }
+    qCWarning(lcReports) << "the session record" << path << "is larger than" << maxBytes
+                         << "bytes; only its first line is read";
+    // The session's own line still gives the list its title and start.
+    constexpr qint64 maxFirstLine = 1024 * 1024;
+    QByteArray first = content.left(maxFirstLine);
+    if (content.isEmpty() && file.seek(0)) {
+        first = file.read(maxFirstLine);
+    }
+    const qsizetype end = first.indexOf('\n');
+    SessionRecord record = parse(end < 0 ? QByteArray() : first.first(end + 1), path);
+    record.tooLarge = true;
+    return record;
 }
 
 SessionRecordWriter::SessionRecordWriter(TimerController *controller, QString folder)
@@ -376,6 +434,8 @@ SessionRecordWriter::~SessionRecordWriter()
     for (const QMetaObject::Connection &connection : std::as_const(m_connections)) {
         QObject::disconnect(connection);
     }
+    // Whoever set the handler is going too.
+    m_onFailure = nullptr;
     if (m_file.isOpen() && !m_ended && m_controller) {
         // The screen was left during the session.
         append({{QStringLiteral("event"), QStringLiteral("left")},
@@ -397,8 +457,7 @@ void SessionRecordWriter::onStarted(qint64 atMicros)
     m_startMicros = atMicros;
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(atMicros / 1000);
     if (!QDir().mkpath(m_folder)) {
-        qCWarning(lcReports) << "cannot create the session records' folder" << m_folder;
-        m_failed = true;
+        fail(QStringLiteral("cannot create the session records' folder ") + m_folder);
         return;
     }
     // Local time first, so that the names sort by start; the suffix keeps two starts within one
@@ -408,9 +467,7 @@ void SessionRecordWriter::onStarted(qint64 atMicros)
                          SessionRecordFile::suffix;
     m_file.setFileName(QDir(m_folder).filePath(name));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly)) {
-        qCWarning(lcReports) << "cannot write the session record" << m_file.fileName()
-                             << m_file.errorString();
-        m_failed = true;
+        fail(QStringLiteral("cannot create the session record"));
         return;
     }
     append({{QStringLiteral("event"), QStringLiteral("session")},
@@ -428,19 +485,41 @@ void SessionRecordWriter::append(const QJsonObject &line, bool sync)
     }
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     if (m_file.write(bytes) != bytes.size()) {
-        qCWarning(lcReports) << "cannot write the session record" << m_file.fileName()
-                             << m_file.errorString();
-        m_failed = true;
-        m_file.close();
+        fail(QStringLiteral("cannot write the session record"));
         return;
     }
-    if (sync) {
-        m_file.flush();
+    if (!sync) {
+        return;
+    }
+    // The lines go out of our buffer only here, so a full disk is noticed here; fsync then says
+    // whether the system could put them on the disk.
+    if (!m_file.flush()) {
+        fail(QStringLiteral("cannot write the session record"));
+        return;
+    }
 #ifdef Q_OS_WIN
-        _commit(m_file.handle());
+    const bool synced = _commit(m_file.handle()) == 0;
 #else
-        ::fsync(m_file.handle());
+    const bool synced = ::fsync(m_file.handle()) == 0;
 #endif
+    if (!synced) {
+        const int error = errno;
+        fail(QStringLiteral("cannot save the session record to the disk: ") +
+             QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+void SessionRecordWriter::fail(const QString &what)
+{
+    qCWarning(lcReports).noquote() << what << m_file.fileName() << m_file.errorString();
+    m_failed = true;
+    // No more lines: one after a partly written one would join it. The lines before stay as
+    // they are; the file is only closed.
+    if (m_file.isOpen()) {
+        m_file.close();
+    }
+    if (m_onFailure) {
+        m_onFailure();
     }
 }
 

@@ -56,10 +56,13 @@ struct SessionRecord {
     std::optional<qint64> finishedMs;
     /// When the timer screen was left before the end.
     std::optional<qint64> leftMs;
-    /// Lines that were not whole records (garbage, or cut off mid-write) and were passed over.
+    /// Lines that were not whole records (garbage, cut off mid-write, or naming a presenter,
+    /// questioner or phase that the record's own configuration has not) and were passed over.
     int unreadableLines = 0;
+    /// Larger than a record is read: only its first line (the session's own) was.
+    bool tooLarge = false;
 
-    bool damaged() const { return unreadableLines > 0 || !config; }
+    bool damaged() const { return unreadableLines > 0 || !config || tooLarge; }
     /// The last instant the record knows of.
     qint64 lastKnownMs() const;
 };
@@ -79,7 +82,14 @@ namespace SessionRecordFile {
 
 inline constexpr QLatin1StringView suffix{".jsonl"};
 
-/// Reads a record; never fails: what cannot be read is counted in `unreadableLines`.
+/// The most of a record that is read. A phase costs its record about 370 bytes (its line, its
+/// end and its cues): an evening of eight presenters with three questioners each (55 phases) is
+/// 21 KB, a thousand presenters with three questioners each (7000 phases) about 2.6 MB. 16 MiB
+/// is far beyond any session a person runs, and small enough to read on the spot.
+inline constexpr qint64 maxBytes = 16 * 1024 * 1024;
+
+/// Reads a record; never fails: what cannot be read is counted in `unreadableLines`, and a file
+/// over `maxBytes` is not read beyond its first line (`tooLarge`).
 SessionRecord read(const QString &path);
 /// The same from the file's bytes (tests, the benchmark).
 SessionRecord parse(const QByteArray &content, const QString &path = {});
@@ -88,8 +98,9 @@ SessionRecord parse(const QByteArray &content, const QString &path = {});
 
 /// Writes the record of one session while it runs: every event of the controller is appended as
 /// it happens, and the file is flushed to the disk at every phase change, pause and the end, so a
-/// crash costs at most the phase in progress. A failure to write is logged once and the session
-/// goes on unrecorded.
+/// crash costs at most the phase in progress. A failure to create, write or save the file (a full
+/// disk) is logged and reported once through the failure handler; the session goes on unrecorded
+/// and what reached the disk before stays as it is.
 class SessionRecordWriter
 {
 public:
@@ -102,10 +113,13 @@ public:
 
     /// The record's file; empty until the session starts.
     QString path() const { return m_file.fileName(); }
+    /// Called once, on the first failure, while the session runs (not as the writer goes).
+    void setFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
 
 private:
     void onStarted(qint64 atMicros);
     void append(const QJsonObject &line, bool sync);
+    void fail(const QString &what);
     qint64 msSinceStart(qint64 atMicros) const;
 
     QPointer<TimerController> m_controller;
@@ -113,6 +127,7 @@ private:
     QFile m_file;
     qint64 m_startMicros = 0;
     bool m_failed = false;
+    std::function<void()> m_onFailure;
     bool m_ended = false;
     std::optional<qint64> m_pausedPhase;
     QList<QMetaObject::Connection> m_connections;

@@ -1,6 +1,5 @@
 #include "session_report.h"
 
-#include "core/phase_sequence_builder.h"
 #include "l10n/app_localizations.h"
 
 #include <QFile>
@@ -10,7 +9,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <QtNumeric>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -33,6 +36,63 @@ int presenterOf(const TimerPhase &phase, int current)
     return -1;
 }
 
+// Lengths far past any session saturate rather than wrap: a stored configuration may hold a
+// billion questioners of a billion seconds each.
+qint64 addMs(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return qAddOverflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
+}
+
+qint64 mulMs(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    return qMulOverflow(a, b, &product) ? std::numeric_limits<qint64>::max() : product;
+}
+
+// The plan of one round, worked out from the configuration's numbers as the phase sequence lays
+// the session out: every round is alike, so any presenter's planned start and the whole plan
+// follow without walking a phase.
+struct RoundPlan {
+    /// One presenter's phases: the appeal, the questions and the pauses between questioners.
+    qint64 presenterMs = 0;
+    /// From one appeal to the next: a presenter's phases and the pause before the next one.
+    qint64 strideMs = 0;
+
+    RoundPlan() = default;
+    explicit RoundPlan(const TimerConfig &config)
+    {
+        const auto ms = [](int seconds) { return qint64(std::max(0, seconds)) * 1000; };
+        qint64 questionsMs = 0;
+        switch (config.questionMode) {
+        case QuestionMode::shared:
+            questionsMs = ms(config.sharedQuestionTimeSec);
+            break;
+        case QuestionMode::individual: {
+            const qint64 questioners = std::max(0, config.questionerCount);
+            questionsMs = mulMs(questioners, ms(config.timePerQuestionerSec));
+            // A pause names the questioner who comes next: none before the first.
+            if (questioners > 1) {
+                questionsMs =
+                    addMs(questionsMs, mulMs(questioners - 1, ms(config.questionerBufferTimeSec)));
+            }
+            break;
+        }
+        case QuestionMode::none:
+            break;
+        }
+        presenterMs = addMs(ms(config.appealTimeSec), questionsMs);
+        strideMs = addMs(presenterMs, ms(config.bufferTimeSec));
+    }
+
+    qint64 startMs(qint64 presenter) const { return mulMs(presenter, strideMs); }
+    /// No pause follows the last presenter.
+    qint64 totalMs(qint64 presenters) const
+    {
+        return presenters > 0 ? addMs(startMs(presenters - 1), presenterMs) : 0;
+    }
+};
+
 QString secondsText(qint64 ms)
 {
     return QString::number(double(ms) / 1000.0, 'f', 1);
@@ -44,8 +104,11 @@ QString csvCell(QString text)
     if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) {
         text.prepend(u'\'');
     }
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
-        text.contains(u'\r')) {
+    // Quoted when it holds a separator of any spreadsheet's list: "," or, where the decimal
+    // comma takes that, ";", and a tab. Left bare, the part after it would be a cell of its own,
+    // and one that starts with "=" a formula.
+    static constexpr QStringView quoted = u",;\t\"\n\r";
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return quoted.contains(c); })) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return u'"' + text + u'"';
     }
@@ -76,75 +139,66 @@ SessionReport SessionReport::from(SessionRecord record, const AppLocalizations &
     report.record = std::move(record);
     const SessionRecord &r = report.record;
 
-    // The plan, from the configuration as it was when the session ran. A stored configuration
-    // may seat far more presenters than anyone reaches: the report lists those the edit form
-    // allows (and any the session reached) and works the plan's total out from the rounds.
-    qint64 tableSize = r.config ? std::max(0, r.config->tableSize) : 0;
-    qint64 reached = 0;
-    for (const RecordedPhase &phase : r.phases) {
-        reached = std::max<qint64>(reached, presenterOf(phase.phase, -1) + 1);
-    }
-    const qint64 rowLimit =
-        std::min(std::max(tableSize, reached), std::max(TimerConfig::maxPresenters, reached));
-    report.presenters.resize(rowLimit);
-    for (qint64 i = 0; i < rowLimit; ++i) {
-        PresenterReport &p = report.presenters[i];
-        p.index = int(i);
-        p.name = r.config ? r.config->presenterName(int(i)) : QString();
-        if (p.name.isEmpty()) {
-            p.name = texts.reportPresenterNumber(int(i) + 1);
-        }
-    }
-    if (r.config) {
-        const PhaseSequence plan = buildPhaseSequence(*r.config);
-        qint64 at = 0;
+    // The presenters the plan seats, as many as the edit form allows, and after them any the
+    // session reached: one row each, never one for every number in between. A stored
+    // configuration may seat a billion presenters, and the record is only read, not trusted.
+    const qint64 tableSize = r.config ? std::max(0, r.config->tableSize) : 0;
+    const qint64 listed = std::min<qint64>(tableSize, TimerConfig::maxPresenters);
+    QList<int> beyond;
+    {
         int current = -1;
-        bool cut = false;
-        QList<bool> seen(rowLimit, false);
-        for (qint64 i = 0; i < plan.size(); ++i) {
-            const PhaseEntry entry = plan.at(i);
-            current = presenterOf(entry.phase, current);
-            if (current >= rowLimit) {
-                cut = true;
-                break;
+        for (const RecordedPhase &phase : r.phases) {
+            current = presenterOf(phase.phase, current);
+            if (current >= listed) {
+                beyond.append(current);
             }
-            const qint64 ms = qint64(entry.seconds) * 1000;
-            if (current >= 0) {
-                PresenterReport &p = report.presenters[current];
-                if (!seen[current]) {
-                    seen[current] = true;
-                    p.plannedStartMs = at;
-                }
-                p.plannedMs += ms;
-            }
-            at += ms;
         }
-        // Every round is planned alike: the last one starts (n - 1) strides after the first.
-        if (cut && rowLimit >= 2) {
-            const qint64 stride =
-                report.presenters[1].plannedStartMs - report.presenters[0].plannedStartMs;
-            at = (tableSize - 1) * stride + report.presenters[0].plannedStartMs +
-                 report.presenters[0].plannedMs;
-        }
-        report.totals.plannedMs = at;
+        std::sort(beyond.begin(), beyond.end());
+        beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
     }
-    const qint64 rows = rowLimit;
+    QHash<int, qsizetype> rowOfBeyond;
+    report.presenters.resize(listed + beyond.size());
+    const RoundPlan plan = r.config ? RoundPlan(*r.config) : RoundPlan();
+    for (qsizetype row = 0; row < report.presenters.size(); ++row) {
+        const int index = row < listed ? int(row) : beyond.at(row - listed);
+        if (row >= listed) {
+            rowOfBeyond.insert(index, row);
+        }
+        PresenterReport &p = report.presenters[row];
+        p.index = index;
+        p.name = r.config ? r.config->presenterName(index) : QString();
+        if (p.name.isEmpty()) {
+            p.name = texts.reportPresenterNumber(index + 1);
+        }
+        if (index < tableSize) {
+            p.plannedStartMs = plan.startMs(index);
+            p.plannedMs = plan.presenterMs;
+        }
+    }
+    report.totals.plannedMs = plan.totalMs(tableSize);
+    const auto rowOf = [&](int presenter) -> qsizetype {
+        if (presenter < 0) {
+            return -1;
+        }
+        return presenter < listed ? presenter : rowOfBeyond.value(presenter, -1);
+    };
 
     // What happened.
     const qint64 last = r.lastKnownMs();
-    QHash<qint64, int> presenterOfPhase;
+    QHash<qint64, qsizetype> rowOfPhase;
     int current = -1;
     for (const RecordedPhase &phase : r.phases) {
         current = presenterOf(phase.phase, current);
-        presenterOfPhase.insert(phase.index, current);
+        const qsizetype row = rowOf(current);
+        rowOfPhase.insert(phase.index, row);
         const qint64 end = phase.endMs.value_or(last);
         if (phase.skipped) {
             ++report.totals.skipCount;
         }
-        if (current < 0 || current >= rows) {
+        if (row < 0) {
             continue;
         }
-        PresenterReport &p = report.presenters[current];
+        PresenterReport &p = report.presenters[row];
         if (!p.actualStartMs) {
             p.actualStartMs = phase.startMs;
         }
@@ -157,10 +211,10 @@ SessionReport SessionReport::from(SessionRecord record, const AppLocalizations &
         const qint64 length = pause.endMs.value_or(last) - pause.startMs;
         ++report.totals.pauseCount;
         report.totals.pausedMs += length;
-        const int who = presenterOfPhase.value(pause.phaseIndex, -1);
-        if (who >= 0 && who < rows) {
-            report.presenters[who].pausedMs += length;
-            report.presenters[who].pauses.append({pause.startMs, pause.endMs.value_or(last)});
+        const qsizetype row = rowOfPhase.value(pause.phaseIndex, -1);
+        if (row >= 0) {
+            report.presenters[row].pausedMs += length;
+            report.presenters[row].pauses.append({pause.startMs, pause.endMs.value_or(last)});
         }
     }
     for (const PresenterReport &p : std::as_const(report.presenters)) {
@@ -191,6 +245,9 @@ QString SessionReport::startText() const
 
 QString SessionReport::statusText(const AppLocalizations &texts) const
 {
+    if (record.tooLarge) {
+        return texts.reportTooLarge(int(SessionRecordFile::maxBytes / (1024 * 1024)));
+    }
     if (record.damaged()) {
         return texts.reportDamaged();
     }

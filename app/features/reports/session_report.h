@@ -56,7 +56,7 @@ struct SessionReport {
     QString title() const;
     /// The start in local time, "2026-12-15 19:42"; empty when unknown.
     QString startText() const;
-    /// "Finished", "Stopped before the end", "Damaged …" in the given language.
+    /// "Finished", "Stopped before the end", "Damaged …", "Too large …" in the given language.
     QString statusText(const AppLocalizations &texts) const;
 };
 
@@ -95,7 +95,8 @@ namespace SessionReportExport {
 
 /// The report as CSV (UTF-8 with a byte order mark, CRLF), one row per presenter and a totals row;
 /// headers in the given language. A cell that a spreadsheet would take for a formula is quoted
-/// with a leading apostrophe.
+/// with a leading apostrophe; one that holds ",", ";", a tab, a quote or a line break is put in
+/// quotes, so that no spreadsheet splits it, whichever list separator it uses.
 QByteArray csv(const SessionReport &report, const AppLocalizations &texts);
 
 /// Writes the report as an A4 PDF (the chart included) to `path`; false, with the reason in

@@ -40,9 +40,11 @@ QVariant SessionReportListModel::data(const QModelIndex &index, int role) const
                    ? report.start.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                    : QString();
     case DetailTextRole: {
-        QString status = report.damaged    ? texts.reportDamaged()
-                         : report.finished ? texts.reportFinished()
-                                           : texts.reportStoppedEarly();
+        QString status =
+            report.tooLarge ? texts.reportTooLarge(int(SessionRecordFile::maxBytes / (1024 * 1024)))
+            : report.damaged  ? texts.reportDamaged()
+            : report.finished ? texts.reportFinished()
+                              : texts.reportStoppedEarly();
         return QString(texts.reportActualLength() + u' ' + formatDuration(report.actualMs) +
                        QStringLiteral(" \u00b7 ") + status);
     }
@@ -85,6 +87,7 @@ QList<SessionReportSummary> listSessionReports(const QString &folder)
             record.phases.isEmpty() ? 0 : record.lastKnownMs() - record.phases.constFirst().startMs;
         summary.finished = record.finishedMs.has_value();
         summary.damaged = record.damaged();
+        summary.tooLarge = record.tooLarge;
         reports.append(std::move(summary));
     }
     std::stable_sort(reports.begin(), reports.end(), [](const auto &a, const auto &b) {

@@ -15,6 +15,8 @@ struct SessionReportSummary {
     qint64 actualMs = 0;
     bool finished = false;
     bool damaged = false;
+    /// Over the size a record is read to; damaged as well.
+    bool tooLarge = false;
 };
 
 /// The stored session records, newest first.

@@ -101,6 +101,8 @@ void TimerScreen::setConfigId(const QString &configId)
             &SoundManager::cancelScheduled);
     m_record = std::make_unique<SessionRecordWriter>(m_controller.get(),
                                                      *container->read(sessionsFolderProvider));
+    // Said once, as a recording problem is; the session itself goes on.
+    m_record->setFailureHandler([this] { Q_EMIT briefMessage(texts().sessionRecordFailed()); });
     publish();
     m_remote->attach(this);
     // Once the first frame is up, the meeting sees the configuration's summary.

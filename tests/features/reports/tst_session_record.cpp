@@ -1,7 +1,9 @@
 #include "core/timer_controller.h"
 #include "features/reports/session_record.h"
+#include "features/reports/session_report.h"
 #include "features/reports/session_report_list_screen.h"
 #include "features/timer/timer_screen.h"
+#include "l10n/app_localizations_en.h"
 #include "support/timer_screen_services.h"
 
 #include <QDir>
@@ -254,6 +256,111 @@ private Q_SLOTS:
         const SessionRecord record = SessionRecordFile::parse(header + line + '\n');
         QCOMPARE(describe(record.cues), cue.isEmpty() ? QStringList() : QStringList{cue});
         QCOMPARE(record.unreadableLines, cue.isEmpty() ? 1 : 0);
+    }
+
+    // A phase line names its presenter, questioner and place in the session; one that names any
+    // the record's own configuration has not is damage, and the report never sizes anything by
+    // it. Two presenters, two questioners with a pause between them, a pause between presenters:
+    // ten entries, the end marker included.
+    void phaseLinesBeyondTheirConfiguration_data()
+    {
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("readable");
+        const auto phase = [](int index, const char *json) {
+            return QByteArray(R"({"event":"phase","index":)") + QByteArray::number(index) +
+                   R"(,"phase":)" + json + R"(,"planned":10,"t":0})";
+        };
+        QTest::newRow("second appeal")
+            << true << phase(5, R"({"kind":"appeal","appealer":1,"tables":2})") << true;
+        QTest::newRow("last questioner")
+            << true
+            << phase(
+                   8,
+                   R"({"kind":"question","appealer":1,"tables":2,"questioner":1,"questioners":2})")
+            << true;
+        QTest::newRow("appealer near the int limit")
+            << true << phase(0, R"({"kind":"appeal","appealer":2147483646,"tables":2})") << false;
+        QTest::newRow("appealer one past the table")
+            << true << phase(0, R"({"kind":"questions","appealer":2,"tables":2})") << false;
+        QTest::newRow("questioner past the questioners")
+            << true
+            << phase(
+                   1,
+                   R"({"kind":"question","appealer":0,"tables":2,"questioner":2,"questioners":2})")
+            << false;
+        QTest::newRow("pause before a questioner past the questioners")
+            << true << phase(2, R"({"kind":"questionerPause","questioner":5,"questioners":2})")
+            << false;
+        QTest::newRow("pause before a presenter past the table")
+            << true << phase(4, R"({"kind":"pause","appealer":7})") << false;
+        QTest::newRow("index past the session")
+            << true << phase(10, R"({"kind":"appeal","appealer":1,"tables":2})") << false;
+        QTest::newRow("a pause of a phase past the session")
+            << true << QByteArray(R"({"event":"pause","index":1000000,"t":5})") << false;
+        // Nothing to hold the line against: read, but rows only for who the record names.
+        QTest::newRow("no header, appealer near the int limit")
+            << false << phase(0, R"({"kind":"appeal","appealer":2147483646,"tables":2})") << true;
+    }
+
+    void phaseLinesBeyondTheirConfiguration()
+    {
+        QFETCH(bool, header);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, readable);
+        const QByteArray session =
+            R"({"event":"session","version":1,"start":"2026-12-14T10:00:00.000+09:00","config":{"id":"a","name":"M","tableSize":2,"appealTimeSec":10,"questionMode":"individual","questionerCount":2,"timePerQuestionerSec":10,"questionerBufferTimeSec":5,"sharedQuestionTimeSec":0,"bufferTimeSec":10,"recordingEnabled":false}})"
+            "\n";
+        const SessionRecord record =
+            SessionRecordFile::parse((header ? session : QByteArray()) + line + '\n');
+        QCOMPARE(record.unreadableLines, readable ? 0 : 1);
+        QCOMPARE(record.damaged(), !readable || !header);
+        const SessionReport report = SessionReport::from(record, AppLocalizationsEn());
+        QCOMPARE(report.presenters.size(), header ? 2 : 1);
+    }
+
+    // A record is read whole only up to 16 MiB, far above any session's: one over it is listed
+    // under its title as too large, and not read.
+    void aRecordOverTheSizeLimitIsListedButNotRead()
+    {
+        constexpr qint64 limit = 16 * 1024 * 1024;
+        QTemporaryDir folder;
+        const QByteArray header =
+            R"({"event":"session","version":1,"start":"2026-12-14T10:00:00.000+09:00","config":{"id":"a","name":"Big night","tableSize":1,"appealTimeSec":10,"questionMode":"none","questionerCount":0,"timePerQuestionerSec":0,"questionerBufferTimeSec":0,"sharedQuestionTimeSec":0,"bufferTimeSec":0,"recordingEnabled":false}})"
+            "\n";
+        const QByteArray cue = R"({"cue":"tick","event":"cue","t":1500})"
+                               "\n";
+        // Exactly at the limit (a long blank line pads it), then one byte over it.
+        const QByteArray start = header + cue + cue;
+        const QByteArray content = start + QByteArray(limit - start.size() - 1, ' ') + '\n';
+        QCOMPARE(content.size(), limit);
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(QDir(folder.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        write(QStringLiteral("20261214-100000-000-aaaaaa.jsonl"), content);
+        write(QStringLiteral("20261214-110000-000-bbbbbb.jsonl"), content + '\n');
+
+        const SessionRecord atLimit = SessionRecordFile::read(
+            QDir(folder.path()).filePath("20261214-100000-000-aaaaaa.jsonl"));
+        QVERIFY(!atLimit.damaged());
+        QCOMPARE(atLimit.cues.size(), 2);
+
+        const SessionRecord over = SessionRecordFile::read(
+            QDir(folder.path()).filePath("20261214-110000-000-bbbbbb.jsonl"));
+        QVERIFY(over.tooLarge);
+        QVERIFY(over.damaged());
+        QVERIFY(over.cues.isEmpty());
+        QVERIFY(over.config);
+        QCOMPARE(over.config->name, QStringLiteral("Big night"));
+
+        const QList<SessionReportSummary> reports = listSessionReports(folder.path());
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports.at(0).title, QStringLiteral("Big night"));
+        QVERIFY(reports.at(0).damaged);
+        QVERIFY(reports.at(0).tooLarge);
+        QVERIFY(!reports.at(1).damaged);
     }
 
     void garbageLinesAndAMissingHeaderAreListedAsDamaged()

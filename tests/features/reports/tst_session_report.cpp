@@ -9,6 +9,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(ReportTotals)
+Q_DECLARE_METATYPE(TimerConfig)
 
 namespace {
 
@@ -164,6 +165,152 @@ private Q_SLOTS:
         QCOMPARE(gamma.actualEndMs, std::optional<qint64>(234'000));
         QVERIFY(gamma.cutShort);
         QCOMPARE(report.spanMs, 290'000);
+    }
+
+    // The plan is worked out per round from the configuration's numbers; it must come out as the
+    // phases of the session add up, one by one, for every shape of round.
+    void planFollowsThePhaseSequence_data()
+    {
+        QTest::addColumn<TimerConfig>("config");
+        const TimerConfig base = threePresenters({});
+        QTest::newRow("shared questions, pauses between presenters") << base;
+        TimerConfig individual = base;
+        individual.questionMode = QuestionMode::individual;
+        individual.questionerCount = 4;
+        individual.timePerQuestionerSec = 20;
+        QTest::newRow("questioners back to back") << individual;
+        individual.questionerBufferTimeSec = 5;
+        QTest::newRow("questioners with pauses") << individual;
+        individual.questionerCount = 1;
+        QTest::newRow("one questioner, so no pause") << individual;
+        individual.questionerCount = 0;
+        QTest::newRow("no questioners") << individual;
+        TimerConfig none = base;
+        none.questionMode = QuestionMode::none;
+        none.bufferTimeSec = 0;
+        QTest::newRow("appeals only, back to back") << none;
+        TimerConfig negative = individual;
+        negative.questionerCount = 3;
+        negative.appealTimeSec = -5;
+        negative.timePerQuestionerSec = -1;
+        negative.questionerBufferTimeSec = -10;
+        negative.bufferTimeSec = -3;
+        QTest::newRow("negative lengths, as a stored record may hold") << negative;
+        TimerConfig one = base;
+        one.tableSize = 1;
+        QTest::newRow("one presenter") << one;
+        TimerConfig nobody = base;
+        nobody.tableSize = 0;
+        QTest::newRow("no presenters") << nobody;
+    }
+
+    void planFollowsThePhaseSequence()
+    {
+        QFETCH(TimerConfig, config);
+        SessionRecord record;
+        record.config = config;
+        const SessionReport report = SessionReport::from(record, AppLocalizationsEn());
+        QCOMPARE(report.presenters.size(), config.tableSize);
+
+        const PhaseSequence plan = buildPhaseSequence(config);
+        QList<qint64> starts(config.tableSize, -1);
+        QList<qint64> lengths(config.tableSize, 0);
+        qint64 at = 0;
+        int current = -1;
+        for (qint64 i = 0; i < plan.size(); ++i) {
+            const PhaseEntry entry = plan.at(i);
+            if (const auto *appeal = std::get_if<AppealPhase>(&entry.phase)) {
+                current = appeal->appealerIndex;
+                starts[current] = at;
+            } else if (std::holds_alternative<BufferPhase>(entry.phase) ||
+                       isFinishedPhase(entry.phase)) {
+                current = -1;
+            }
+            if (current >= 0) {
+                lengths[current] += entry.seconds * 1000;
+            }
+            at += entry.seconds * 1000;
+        }
+        for (int i = 0; i < config.tableSize; ++i) {
+            QCOMPARE(report.presenters.at(i).plannedStartMs, starts.at(i));
+            QCOMPARE(report.presenters.at(i).plannedMs, lengths.at(i));
+        }
+        QCOMPARE(report.totals.plannedMs, at);
+    }
+
+    // A record may name a presenter far into a table the edit form never allows: that presenter
+    // gets a row of their own, and nobody between gets one.
+    void aPresenterFarIntoAHugeTableGetsOneRow()
+    {
+        TimerConfig huge = threePresenters({});
+        huge.tableSize = 1'000'000'000;
+        Script script(huge);
+        script.phase(60'000);
+        script.record.phases.append({999'999'999LL * 3, AppealPhase{999'999'999, huge.tableSize},
+                                     60, 70'000, 130'000, false});
+        const SessionReport report = SessionReport::from(script.record, AppLocalizationsEn());
+        QCOMPARE(report.presenters.size(), TimerConfig::maxPresenters + 1);
+        const PresenterReport &last = report.presenters.constLast();
+        QCOMPARE(last.index, 999'999'999);
+        QCOMPARE(last.name, QStringLiteral("Presenter 1000000000"));
+        QCOMPARE(last.plannedStartMs, 999'999'999LL * 100'000);
+        QCOMPARE(last.plannedMs, 90'000);
+        QCOMPARE(last.actualStartMs, std::optional<qint64>(70'000));
+        QCOMPARE(last.actualMs, 60'000);
+        QCOMPARE(report.totals.plannedMs, (1'000'000'000LL - 1) * 100'000 + 90'000);
+    }
+
+    // A presenter's name is one cell in every spreadsheet: those that split on ";" or a tab as
+    // well as those that split on ",", and none of them runs a part of it as a formula.
+    void csvCells_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << "Team Alpha"
+                               << "Team Alpha";
+        QTest::newRow("Japanese") << "チーム・ベータ"
+                                  << "チーム・ベータ";
+        QTest::newRow("comma") << "Alpha, Inc."
+                               << "\"Alpha, Inc.\"";
+        QTest::newRow("quote") << "The \"A\" team"
+                               << "\"The \"\"A\"\" team\"";
+        QTest::newRow("formula") << "=1+1"
+                                 << "'=1+1";
+        QTest::newRow("plus") << "+81 team"
+                              << "'+81 team";
+        QTest::newRow("minus") << "-team"
+                               << "'-team";
+        QTest::newRow("at") << "@team"
+                            << "'@team";
+        QTest::newRow("formula after a semicolon") << "Team A;=cmd|' /C calc'!A0"
+                                                   << "\"Team A;=cmd|' /C calc'!A0\"";
+        QTest::newRow("semicolon") << "A;B"
+                                   << "\"A;B\"";
+        QTest::newRow("formula after a tab") << "Team A\t=1+1"
+                                             << "\"Team A\t=1+1\"";
+        QTest::newRow("line break") << "Team\nA"
+                                    << "\"Team\nA\"";
+        QTest::newRow("carriage return") << "Team\rA"
+                                         << "\"Team\rA\"";
+        QTest::newRow("formula and semicolon") << "=A;B"
+                                               << "\"'=A;B\"";
+    }
+
+    void csvCells()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        TimerConfig config = threePresenters({});
+        config.tableSize = 1;
+        SessionRecord record;
+        record.config = config;
+        SessionReport report = SessionReport::from(record, AppLocalizationsEn());
+        // Set here, past the running order's own trimming, as any outside text could arrive.
+        report.presenters[0].name = name;
+        const QString csv =
+            QString::fromUtf8(SessionReportExport::csv(report, AppLocalizationsEn()).mid(3));
+        const QString row = csv.section(QStringLiteral("\r\n"), 1, 1);
+        QCOMPARE(row, QStringLiteral("1,") + cell + QStringLiteral(",90.0,,,,0.0,"));
     }
 
     void csvHoldsOneRowPerPresenterAndTheTotals()
