@@ -21,7 +21,10 @@
 #     camera stays off: its own check runs the media source under Wine);
 #   - the control API, switched on in the settings file, is driven from Linux with curl (Wine's
 #     sockets are the host's): the state, start and pause change the open timer; a wrong token gets
-#     401, a foreign Host 403; a port another program holds is reported on the Remote control screen;
+#     401, a foreign Host 403; the front door refuses oversized and chunked bodies at the head and
+#     caps half-sent requests, and serves ::1 where Wine listens there (the program's log does not
+#     reach Wine's debug channels, so that the token stays out of it is checked on Linux only); a
+#     port another program holds is reported on the Remote control screen;
 #   - the meeting window starts the browser found in Program Files (a stand-in chrome.exe) with
 #     the installed extension;
 #   - the program ends with exit code 0 when its window is closed; the settings are in
@@ -29,7 +32,7 @@
 #   - uninstalling removes the program's folder, the class key, the shortcut and the Apps entry,
 #     and leaves the user's settings.
 # QUORVANTA_INSTALL_TEST_SHOTS names a folder to keep the screenshots in. QUORVANTA_WINEDEBUG
-# replaces Wine's debug channels for the program (+debugstr shows its log, with QT_LOGGING_RULES).
+# replaces Wine's debug channels for the program.
 set -euo pipefail
 
 msi=$(realpath "$1")
@@ -481,6 +484,7 @@ expect_api 200 paused GET /v1/state "${authorized[@]}"
 [ "$paused_at" -lt 11 ] || fail "the started timer did not count down: $paused_at s left"
 expect_api 409 "" POST /v1/pause "${authorized[@]}"
 shot 12-paused-by-api
+python3 "$here/api_front_door.py" "$api_port" "$api_token" || fail "the control API's front door"
 step "GET /v1/state, POST /v1/start and /v1/pause drove the timer; 401 and 403 as they should be"
 
 # A port that another program holds: the Remote control screen says so.
