@@ -485,7 +485,14 @@ expect_api 200 paused GET /v1/state "${authorized[@]}"
 expect_api 409 "" POST /v1/pause "${authorized[@]}"
 shot 12-paused-by-api
 python3 "$here/api_front_door.py" "$api_port" "$api_token" || fail "the control API's front door"
-step "GET /v1/state, POST /v1/start and /v1/pause drove the timer; 401 and 403 as they should be"
+# The session is ended through the API as well, so that leaving the finished timer is one key.
+expect_api 200 running POST /v1/resume "${authorized[@]}"
+for _ in 1 2 3 4; do
+    expect_api 200 "" POST /v1/skip "${authorized[@]}"
+    [ "$(api_field status)" = '"finished"' ] && break
+done
+[ "$(api_field status)" = '"finished"' ] || fail "skipping did not finish the session: $(cat "$work/api.json")"
+step "GET /v1/state, POST /v1/start, /v1/pause, /v1/resume and /v1/skip drove the timer; 401 and 403 as they should be"
 
 # A port that another program holds: the Remote control screen says so.
 python3 -c '
