@@ -210,6 +210,9 @@ void Router::leaveConfirmed(int routeId)
         return;
     }
     if (m_pendingLeave == Leave::Quit) {
+        // Ending the program closes the window again (Qt closes every window as it quits): it
+        // must not ask a second time.
+        m_stack.last().confirmLeave = false;
         Q_EMIT quitRequested();
     } else {
         pop();

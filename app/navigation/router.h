@@ -58,7 +58,8 @@ public:
     Q_INVOKABLE bool mayClose();
     /// Whether leaving route `routeId` asks first; a screen sets it while its work runs.
     Q_INVOKABLE void setConfirmLeave(int routeId, bool confirm);
-    /// The top screen's answer to leaveConfirmationRequested: leave after all, as asked.
+    /// The top screen's answer to leaveConfirmationRequested: leave after all, as asked. After a
+    /// confirmed quit the window may close without asking again.
     Q_INVOKABLE void leaveConfirmed(int routeId);
 
 Q_SIGNALS:

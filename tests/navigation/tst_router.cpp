@@ -142,6 +142,10 @@ private Q_SLOTS:
         router.leaveConfirmed(next);
         QCOMPARE(quit.count(), 1);
         QCOMPARE(router.depth(), 2);
+        // Quitting closes the window once more: it passes now.
+        QVERIFY(router.mayClose());
+        QCOMPARE(asked.count(), 2);
+        router.setConfirmLeave(next, true);
 
         // A route above the one that holds work leaves at once; an answer from below leaves
         // nothing.

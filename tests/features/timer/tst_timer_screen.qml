@@ -370,8 +370,13 @@ TestCase {
         compare(quit.count, 1)
         compare(Router.depth, 2)
         tryCompare(dialog, "visible", false)
+        // Qt closes the window once more as the program quits: that close passes.
+        verify(Router.mayClose())
 
-        // End leaves, and the session's record says it was left.
+        // (Here the program would have ended.) Paused again, End leaves, and the session's
+        // record says it was left.
+        keyClick(Qt.Key_Space)
+        compare(page.screen.paused, true)
         keyClick(Qt.Key_Escape)
         tryCompare(dialog, "opened", true)
         mouseClick(findChild(dialog, "endSessionButton"))
