@@ -612,6 +612,26 @@ public:
     Q_INVOKABLE virtual QString remoteControlListening(const QString &address) const = 0;
     Q_INVOKABLE virtual QString remoteControlPortInUse(const QString &port) const = 0;
     Q_INVOKABLE virtual QString remoteControlFailed(const QString &detail) const = 0;
+
+    // Timer screen: pause, leaving a started session, full screen, the session's report
+    Q_PROPERTY(QString timerPaused READ timerPaused CONSTANT)
+    Q_PROPERTY(QString endSessionTitle READ endSessionTitle CONSTANT)
+    Q_PROPERTY(QString endSessionKeepRunning READ endSessionKeepRunning CONSTANT)
+    Q_PROPERTY(QString endSessionConfirm READ endSessionConfirm CONSTANT)
+    Q_PROPERTY(QString fullScreenEnter READ fullScreenEnter CONSTANT)
+    Q_PROPERTY(QString fullScreenLeave READ fullScreenLeave CONSTANT)
+    Q_PROPERTY(QString viewReport READ viewReport CONSTANT)
+
+public:
+    virtual QString timerPaused() const = 0;
+    /// A paused phase's name where only one line says both ("Paused · Appeal Time").
+    Q_INVOKABLE virtual QString pausedPhase(const QString &phase) const = 0;
+    virtual QString endSessionTitle() const = 0;
+    virtual QString endSessionKeepRunning() const = 0;
+    virtual QString endSessionConfirm() const = 0;
+    virtual QString fullScreenEnter() const = 0;
+    virtual QString fullScreenLeave() const = 0;
+    virtual QString viewReport() const = 0;
 };
 
 /// Supported interface languages, in order of preference.

@@ -1594,3 +1594,43 @@ QString AppLocalizationsEn::remoteControlFailed(const QString &detail) const
 {
     return QStringLiteral("The remote control could not start: %1").arg(detail);
 }
+
+QString AppLocalizationsEn::timerPaused() const
+{
+    return QStringLiteral("Paused");
+}
+
+QString AppLocalizationsEn::pausedPhase(const QString &phase) const
+{
+    return QStringLiteral("Paused \u00b7 ") + phase;
+}
+
+QString AppLocalizationsEn::endSessionTitle() const
+{
+    return QStringLiteral("End the session?");
+}
+
+QString AppLocalizationsEn::endSessionKeepRunning() const
+{
+    return QStringLiteral("Keep running");
+}
+
+QString AppLocalizationsEn::endSessionConfirm() const
+{
+    return QStringLiteral("End");
+}
+
+QString AppLocalizationsEn::fullScreenEnter() const
+{
+    return QStringLiteral("Full screen (F11)");
+}
+
+QString AppLocalizationsEn::fullScreenLeave() const
+{
+    return QStringLiteral("Leave full screen (F11)");
+}
+
+QString AppLocalizationsEn::viewReport() const
+{
+    return QStringLiteral("View report");
+}

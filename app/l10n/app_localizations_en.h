@@ -330,4 +330,13 @@ public:
     QString remoteControlListening(const QString &address) const override;
     QString remoteControlPortInUse(const QString &port) const override;
     QString remoteControlFailed(const QString &detail) const override;
+
+    QString timerPaused() const override;
+    QString pausedPhase(const QString &phase) const override;
+    QString endSessionTitle() const override;
+    QString endSessionKeepRunning() const override;
+    QString endSessionConfirm() const override;
+    QString fullScreenEnter() const override;
+    QString fullScreenLeave() const override;
+    QString viewReport() const override;
 };

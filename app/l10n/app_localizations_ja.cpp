@@ -1587,3 +1587,43 @@ QString AppLocalizationsJa::remoteControlFailed(const QString &detail) const
 {
     return QStringLiteral("リモート操作を開始できませんでした：%1").arg(detail);
 }
+
+QString AppLocalizationsJa::timerPaused() const
+{
+    return QStringLiteral("一時停止中");
+}
+
+QString AppLocalizationsJa::pausedPhase(const QString &phase) const
+{
+    return QStringLiteral("一時停止中 \u00b7 ") + phase;
+}
+
+QString AppLocalizationsJa::endSessionTitle() const
+{
+    return QStringLiteral("セッションを終了しますか？");
+}
+
+QString AppLocalizationsJa::endSessionKeepRunning() const
+{
+    return QStringLiteral("続ける");
+}
+
+QString AppLocalizationsJa::endSessionConfirm() const
+{
+    return QStringLiteral("終了");
+}
+
+QString AppLocalizationsJa::fullScreenEnter() const
+{
+    return QStringLiteral("全画面表示（F11）");
+}
+
+QString AppLocalizationsJa::fullScreenLeave() const
+{
+    return QStringLiteral("全画面表示を終了（F11）");
+}
+
+QString AppLocalizationsJa::viewReport() const
+{
+    return QStringLiteral("レポートを見る");
+}

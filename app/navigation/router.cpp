@@ -170,6 +170,55 @@ void Router::go(const QString &location)
     }
 }
 
+void Router::back()
+{
+    if (!askBeforeLeaving(Leave::Pop)) {
+        pop();
+    }
+}
+
+bool Router::mayClose()
+{
+    return !askBeforeLeaving(Leave::Quit);
+}
+
+bool Router::askBeforeLeaving(Leave leave)
+{
+    if (m_stack.isEmpty() || !m_stack.last().confirmLeave) {
+        return false;
+    }
+    m_pendingLeave = leave;
+    qCDebug(lcShell) << "asking before leaving" << m_stack.last().location;
+    Q_EMIT leaveConfirmationRequested(m_stack.last().id);
+    return true;
+}
+
+void Router::setConfirmLeave(int routeId, bool confirm)
+{
+    for (Route &route : m_stack) {
+        if (route.id == routeId) {
+            route.confirmLeave = confirm;
+            return;
+        }
+    }
+}
+
+void Router::leaveConfirmed(int routeId)
+{
+    // An answer from a route that is no longer on top leaves nothing.
+    if (m_stack.isEmpty() || m_stack.last().id != routeId) {
+        return;
+    }
+    if (m_pendingLeave == Leave::Quit) {
+        // Ending the program closes the window again (Qt closes every window as it quits): it
+        // must not ask a second time.
+        m_stack.last().confirmLeave = false;
+        Q_EMIT quitRequested();
+    } else {
+        pop();
+    }
+}
+
 const Provider<Router> routerProvider("routerProvider", [](ProviderContainer &) {
     return std::make_shared<Router>(nullptr);
 });

@@ -49,22 +49,46 @@ public:
     /// Replaces the whole stack with one route.
     Q_INVOKABLE void go(const QString &location);
 
+    /// The user leaves the top screen (Escape, the back arrow): it is popped at once, or, while
+    /// it holds work that leaving would end, its screen is asked to confirm first
+    /// (leaveConfirmationRequested).
+    Q_INVOKABLE void back();
+    /// The user closes the main window: true when it may close now; otherwise the top screen is
+    /// asked to confirm first, and quitRequested follows its confirmation.
+    Q_INVOKABLE bool mayClose();
+    /// Whether leaving route `routeId` asks first; a screen sets it while its work runs.
+    Q_INVOKABLE void setConfirmLeave(int routeId, bool confirm);
+    /// The top screen's answer to leaveConfirmationRequested: leave after all, as asked. After a
+    /// confirmed quit the window may close without asking again.
+    Q_INVOKABLE void leaveConfirmed(int routeId);
+
 Q_SIGNALS:
     void pushRequested(const QUrl &page, const QVariantMap &properties);
     void popRequested();
     void replaceRequested(const QUrl &page, const QVariantMap &properties);
     void routeClosed(int routeId);
     void depthChanged();
+    /// The screen of route `routeId` asks the user whether to leave, and answers leaveConfirmed.
+    void leaveConfirmationRequested(int routeId);
+    /// Leaving was confirmed while the main window was being closed: the program ends.
+    void quitRequested();
 
 private:
     struct Route {
         int id;
         QString location;
+        bool confirmLeave = false;
     };
+    /// What a confirmed leave does: the way the user asked to leave.
+    enum class Leave { Pop, Quit };
+
     QVariantMap propertiesFor(const Match &match, int routeId) const;
+    /// Whether leaving the top route asks first; if so, asks it on behalf of `leave`.
+    bool askBeforeLeaving(Leave leave);
 
     QList<Route> m_stack;
     int m_nextId = 1;
+    Leave m_pendingLeave = Leave::Pop;
 };
 
 /// Navigation.

@@ -45,11 +45,20 @@ Item {
         }
     }
 
-    // Escape or the platform's back key leaves a pushed screen.
+    // Escape or the platform's back key leaves a pushed screen (a screen whose work leaving
+    // would end asks first). In full screen, Escape leaves full screen first.
     Shortcut {
-        sequences: ["Esc", StandardKey.Back]
+        sequences: ["Esc"]
         enabled: Router.depth > 1
-        onActivated: Router.pop()
+        onActivated: {
+            if (!FullScreen.leave(root.Window.window))
+                Router.back()
+        }
+    }
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: Router.depth > 1
+        onActivated: Router.back()
     }
 
     Component.onCompleted: Router.go(QuorvantaApp.initialLocation)

@@ -39,5 +39,17 @@ ApplicationWindow {
             }
         }
     }
-    onClosing: Qt.quit()
+    // While a session runs, its screen asks first and the program ends only on its "End".
+    onClosing: close => {
+        if (Router.mayClose())
+            Qt.quit()
+        else
+            close.accepted = false
+    }
+    Connections {
+        target: Router
+        function onQuitRequested() {
+            Qt.quit()
+        }
+    }
 }

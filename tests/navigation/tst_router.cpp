@@ -105,6 +105,68 @@ private Q_SLOTS:
         QCOMPARE(router.depth(), 1);
         QCOMPARE(popped.count(), 1);
     }
+
+    // The user's ways out (back, closing the window) ask a route that holds work before leaving
+    // it; the answer leaves the way the user asked, and only from the route on top.
+    void leavingAsksFirst()
+    {
+        Router router(nullptr);
+        QSignalSpy asked(&router, &Router::leaveConfirmationRequested);
+        QSignalSpy quit(&router, &Router::quitRequested);
+        router.go(QStringLiteral("/"));
+        const int timer = router.push(QStringLiteral("/timer/a"));
+
+        // Nothing to lose: back pops at once, closing is allowed.
+        QVERIFY(router.mayClose());
+        router.back();
+        QCOMPARE(router.depth(), 1);
+        QCOMPARE(asked.count(), 0);
+
+        const int running = router.push(QStringLiteral("/timer/a"));
+        router.setConfirmLeave(timer, true); // a route no longer on the stack: nothing
+        QVERIFY(router.mayClose());
+        router.setConfirmLeave(running, true);
+        router.back();
+        QCOMPARE(router.depth(), 2);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.at(0).at(0).toInt(), running);
+        router.leaveConfirmed(running);
+        QCOMPARE(router.depth(), 1);
+        QCOMPARE(quit.count(), 0);
+
+        // Closing the window: the answer ends the program and leaves the stack as it is.
+        const int next = router.push(QStringLiteral("/timer/a"));
+        router.setConfirmLeave(next, true);
+        QVERIFY(!router.mayClose());
+        QCOMPARE(asked.count(), 2);
+        router.leaveConfirmed(next);
+        QCOMPARE(quit.count(), 1);
+        QCOMPARE(router.depth(), 2);
+        // Quitting closes the window once more: it passes now.
+        QVERIFY(router.mayClose());
+        QCOMPARE(asked.count(), 2);
+        router.setConfirmLeave(next, true);
+
+        // A route above the one that holds work leaves at once; an answer from below leaves
+        // nothing.
+        router.push(QStringLiteral("/settings"));
+        QVERIFY(router.mayClose());
+        router.back();
+        QCOMPARE(router.depth(), 2);
+        router.back();
+        QCOMPARE(asked.count(), 3);
+        router.push(QStringLiteral("/settings"));
+        router.leaveConfirmed(next);
+        QCOMPARE(router.depth(), 3);
+        QCOMPARE(quit.count(), 1);
+
+        // Once the work is over, leaving is one step again.
+        router.pop();
+        router.setConfirmLeave(next, false);
+        router.back();
+        QCOMPARE(router.depth(), 1);
+        QCOMPARE(asked.count(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRouter)

@@ -156,7 +156,10 @@ Window {
                     Label {
                         objectName: "compactPhase"
                         width: parent.width
-                        text: CompactTimer.phaseText
+                        // Too small for a mark of its own: the phase line says it, first.
+                        text: CompactTimer.paused
+                              ? Localizations.current.pausedPhase(CompactTimer.phaseText)
+                              : CompactTimer.phaseText
                         textFormat: Text.PlainText
                         font.pixelSize: 18 * window.unit
                         font.bold: true
@@ -193,6 +196,7 @@ Window {
                 height: content.height - content.barHeight - 4 * window.unit - y
                 text: CompactTimer.timeText
                 color: content.Material.foreground
+                opacity: CompactTimer.paused ? 0.45 : 1
             }
 
             ProgressBar {

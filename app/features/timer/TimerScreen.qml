@@ -18,12 +18,35 @@ Page {
     TimerScreenState {
         id: screen
         configId: page.configId
+        routeId: page.routeId
         onBriefMessage: text => brief.show(text)
     }
+
+    readonly property bool fullScreen: page.Window.window !== null
+                                       && page.Window.window.visibility === Window.FullScreen
+
+    // The time and the phase in the main window's title while a phase runs (the task bar shows
+    // it); the window's own title again once the session ends or the screen is left.
+    Binding {
+        target: page.Window.window
+        property: "title"
+        value: screen.windowTitle
+        when: screen.windowTitle.length > 0 && page.StackView.status === StackView.Active
+    }
+
+    // Full screen belongs to the timer: leaving the screen leaves it too.
+    StackView.onDeactivating: FullScreen.leave(page.Window.window)
 
     header: AppHeader {
         title: Localizations.current.timerTitle
 
+        IconButton {
+            objectName: "fullScreenButton"
+            iconSource: page.fullScreen ? "icons/fullscreen_exit.svg" : "icons/fullscreen.svg"
+            tip: page.fullScreen ? Localizations.current.fullScreenLeave
+                                 : Localizations.current.fullScreenEnter
+            onClicked: FullScreen.toggle(page.Window.window)
+        }
         IconButton {
             objectName: "compactTimerButton"
             visible: screen.view === TimerScreenState.Standby
@@ -83,6 +106,50 @@ Page {
         sequences: ["Return", "Enter"]
         enabled: page.shortcutsEnabled
         onActivated: screen.activateShortcut(TimerScreenState.EnterKey)
+    }
+    Shortcut {
+        sequences: ["F11"]
+        enabled: page.StackView.status === StackView.Active
+        onActivated: FullScreen.toggle(page.Window.window)
+    }
+
+    // Leaving a session that has started (Escape, the back arrow, closing the window) asks
+    // first; Escape or a tap outside keeps it running.
+    Connections {
+        target: Router
+        function onLeaveConfirmationRequested(routeId: int) {
+            if (routeId === page.routeId)
+                endDialog.open()
+        }
+    }
+
+    Dialog {
+        id: endDialog
+
+        objectName: "endSessionDialog"
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(page.width - 48, 400)
+        modal: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        title: Localizations.current.endSessionTitle
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "keepRunningButton"
+                text: Localizations.current.endSessionKeepRunning
+                flat: true
+                // Qt 6.4's type information lacks the button roles, which the controls have.
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+            }
+            Button {
+                objectName: "endSessionButton"
+                text: Localizations.current.endSessionConfirm
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
+            }
+        }
+
+        onAccepted: Router.leaveConfirmed(page.routeId)
     }
 
     WarningBackground {
@@ -166,7 +233,9 @@ Page {
     Component {
         id: finishedView
         FinishedOverlay {
+            canViewReport: screen.reportFileName.length > 0
             onCloseRequested: screen.backToList()
+            onViewReportRequested: screen.viewReport()
         }
     }
 }

@@ -14,8 +14,10 @@
 #include "storage/preferences_store.h"
 #include "timer_displays.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -113,9 +115,29 @@ void TimerScreen::setConfigId(const QString &configId)
     });
 }
 
+void TimerScreen::setRouteId(int routeId)
+{
+    if (routeId == m_routeId) {
+        return;
+    }
+    m_routeId = routeId;
+    updateLeaveConfirmation();
+    Q_EMIT displayChanged();
+}
+
+void TimerScreen::updateLeaveConfirmation()
+{
+    if (m_routeId > 0) {
+        ProviderContainer::current()
+            ->read(routerProvider)
+            ->setConfirmLeave(m_routeId, view() == Running);
+    }
+}
+
 void TimerScreen::publish(bool onlyTheTime)
 {
     if (!onlyTheTime) {
+        updateLeaveConfirmation();
         Q_EMIT displayChanged();
     }
     Q_EMIT timeChanged();
@@ -261,6 +283,25 @@ TimerScreen::Warning TimerScreen::warning() const
     return remaining <= 10 ? TenSeconds : NoWarning;
 }
 
+QString TimerScreen::windowTitle() const
+{
+    if (view() != Running) {
+        return {};
+    }
+    const AppLocalizations &t = texts();
+    const QString phase = phaseText();
+    return timeText() + u" \u00b7 " + (paused() ? t.pausedPhase(phase) : phase) +
+           u" \u2014 quorvanta";
+}
+
+QString TimerScreen::reportFileName() const
+{
+    if (view() != Finished || !m_record || m_record->path().isEmpty()) {
+        return {};
+    }
+    return QFileInfo(m_record->path()).fileName();
+}
+
 void TimerScreen::goToTimer()
 {
     if (view() == Ready) {
@@ -374,6 +415,18 @@ void TimerScreen::skip()
 void TimerScreen::backToList()
 {
     ProviderContainer::current()->read(routerProvider)->pop();
+}
+
+void TimerScreen::viewReport()
+{
+    const QString fileName = reportFileName();
+    if (fileName.isEmpty()) {
+        return;
+    }
+    // In place of the finished timer: back from the report leads to the list.
+    Router *router = ProviderContainer::current()->read(routerProvider).get();
+    router->pop();
+    router->push(QStringLiteral("/report/") + QString::fromUtf8(QUrl::toPercentEncoding(fileName)));
 }
 
 bool TimerScreen::activateShortcut(Shortcut shortcut)
@@ -505,8 +558,11 @@ void TimerScreen::pushToVirtualCamera(const TimerUiState &state)
         const TimerState &s = running->state;
         const double elapsed =
             s.totalSec < 1 ? 1.0 : 1.0 - double(s.remainingSec) / double(s.totalSec);
+        // The picture has no mark of its own for a pause: its main line says it, first, so that
+        // a cut for the state file's field never takes it.
+        const QString phase = phaseLabel(s.phase, t);
         VirtualCamera::pushRunning(
-            phaseLabel(s.phase, t), s.remainingSec,
+            s.isPaused ? t.pausedPhase(phase) : phase, s.remainingSec,
             roundLabel(s.phase, t, s.config.presenters, VirtualCamera::maxRoundUnits), elapsed);
     } else {
         VirtualCamera::pushFinished(t.finishedTitle());

@@ -30,6 +30,8 @@ class TimerScreen : public QObject, public SessionControl
     Q_OBJECT
     QML_NAMED_ELEMENT(TimerScreenState)
     Q_PROPERTY(QString configId READ configId WRITE setConfigId NOTIFY displayChanged)
+    /// The route the screen stands on; while a session has started, leaving it asks first.
+    Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY displayChanged)
     Q_PROPERTY(View view READ view NOTIFY displayChanged)
     Q_PROPERTY(QString configName READ configName NOTIFY displayChanged)
     Q_PROPERTY(QStringList readyLabels READ readyLabels NOTIFY displayChanged)
@@ -43,6 +45,11 @@ class TimerScreen : public QObject, public SessionControl
     Q_PROPERTY(bool starting READ starting NOTIFY displayChanged)
     Q_PROPERTY(Warning warning READ warning NOTIFY timeChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    /// The main window's title while a phase runs ("04:32 · Appeal Time — quorvanta"); empty
+    /// otherwise, when the window keeps its own.
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY timeChanged)
+    /// The file name of the session's record once the session has finished; empty before.
+    Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY displayChanged)
 
 public:
     /// Which display the body shows.
@@ -61,6 +68,8 @@ public:
     QString configId() const { return m_configId; }
     /// Opens the screen on a configuration; only the first call counts.
     void setConfigId(const QString &configId);
+    int routeId() const { return m_routeId; }
+    void setRouteId(int routeId);
 
     View view() const;
     QString configName() const;
@@ -78,6 +87,8 @@ public:
     bool paused() const;
     bool starting() const { return m_starting; }
     Warning warning() const;
+    QString windowTitle() const;
+    QString reportFileName() const;
 
     /// A set file of this session is being written: the title bar shows "REC".
     bool recording() const;
@@ -93,6 +104,8 @@ public:
     Q_INVOKABLE void skip();
     /// Closes the screen (the way back to the list).
     Q_INVOKABLE void backToList();
+    /// Closes the finished screen and opens the session's report in its place.
+    Q_INVOKABLE void viewReport();
     /// Carries out what a shortcut means in the current view; false when it means nothing here.
     Q_INVOKABLE bool activateShortcut(TimerScreen::Shortcut shortcut);
 
@@ -133,8 +146,11 @@ private:
     QCoro::Task<> startWithPermission();
     void onRecording(const RecordingCommand &command);
     void onRecordingStateChanged();
+    /// Leaving asks first exactly while a session has started and not finished.
+    void updateLeaveConfirmation();
 
     QString m_configId;
+    int m_routeId = 0;
     /// The running state last published, to tell a new second from any other change.
     std::optional<TimerState> m_lastRunning;
     bool m_opened = false;

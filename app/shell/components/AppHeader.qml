@@ -32,9 +32,10 @@ ToolBar {
 
         IconButton {
             visible: header.showBack
+            objectName: "backButton"
             iconSource: "../icons/back.svg"
             tip: Localizations.current.back
-            onClicked: Router.pop()
+            onClicked: Router.back()
         }
         Label {
             objectName: "headerTitle"

@@ -164,6 +164,9 @@ private Q_SLOTS:
             stateMap(2, "Appeal Time", 2, "Round 1 / 1"),
             stateMap(1, "Appeal Time", 2, "Round 1 / 1", 0.0),
             stateMap(1, "Appeal Time", 1, "Round 1 / 1", 0.5),
+            // Paused: the main line says so, then the phase again once it runs on.
+            stateMap(1, "Paused \u00b7 Appeal Time", 1, "Round 1 / 1", 0.5),
+            stateMap(1, "Appeal Time", 1, "Round 1 / 1", 0.5),
             // Below one second the main line is the time-up text, also for the phase of 0 s,
             // which counts as fully elapsed.
             stateMap(1, "Time\u2019s up", 0, "Round 1 / 1", 1.0),
@@ -232,8 +235,9 @@ private Q_SLOTS:
         FakePlugin::clearCalls();
         screen.pauseResume();
         deliver();
-        QCOMPARE(updateStates(),
-                 (std::vector<Value>{stateMap(1, "Appeal Time", 1, "Round 1 / 1", 0.5)}));
+        // The picture has no field for a pause: the main line says it.
+        QCOMPARE(updateStates(), (std::vector<Value>{stateMap(1, "Paused \u00b7 Appeal Time", 1,
+                                                              "Round 1 / 1", 0.5)}));
         // Nothing more while paused: no tick runs.
         clock->tick(100);
         clock->tick(100);

@@ -176,6 +176,25 @@ TestCase {
         TestSupport.tick(100)
         compare(page.screen.paused, false)
 
+        // Paused, the phase line says so and the digits dim (the labels show away from the
+        // pointer).
+        mouseMove(compact.contentItem, -50, -50)
+        mouseMove(testCase, 10, 10)
+        tryCompare(controls, "opacity", 0)
+        page.screen.pauseResume()
+        compare(page.screen.paused, true)
+        compare(item("compactPhase").text, "Paused \u00b7 Appeal Time")
+        verify(item("compactTime").opacity < 1, "dimmed digits")
+        TestSupport.setLanguage("ja")
+        compare(item("compactPhase").text, "一時停止中 \u00b7 アピールタイム")
+        TestSupport.setLanguage("en")
+        page.screen.pauseResume()
+        TestSupport.tick(100)
+        compare(item("compactPhase").text, "Appeal Time")
+        compare(item("compactTime").opacity, 1)
+        mouseMove(compact.contentItem, 60, 60)
+        tryCompare(controls, "opacity", 1)
+
         mouseClick(item("compactSkipButton"))
         compare(findChild(page, "phaseLabel").text, "Question Time")
         compare(item("compactPhase").text, "Question Time")

@@ -308,4 +308,190 @@ TestCase {
             testCase.height = 860
         }
     }
+
+    // Runs the plain configuration's appeal for a second.
+    function startPlain() {
+        const page = openTimer("plain")
+        clickNamed(page, "goToTimerButton")
+        clickNamed(page, "startButton")
+        TestSupport.tick(1000)
+        compare(bigTime(page).text, "00:59")
+        return page
+    }
+
+    function lastRecord() {
+        const records = TestSupport.sessionRecords()
+        return records.length > 0 ? TestSupport.readTextFile(records[records.length - 1]) : ""
+    }
+
+    // Escape, the back arrow and the window's close end a started session (running or paused)
+    // only after asking; before the start and after the end, leaving is one key.
+    function test_leavingAStartedSessionAsksFirst() {
+        let page = openTimer("plain")
+        keyClick(Qt.Key_Escape)
+        tryCompare(Router, "currentLocation", "/")
+        page = openTimer("plain")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => findChild(page, "startButton") !== null)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Router, "currentLocation", "/")
+
+        page = startPlain()
+        keyClick(Qt.Key_Escape)
+        compare(Router.depth, 2)
+        const dialog = findChild(page, "endSessionDialog")
+        tryCompare(dialog, "opened", true)
+        compare(dialog.title, "End the session?")
+        // Escape on the question keeps the session running.
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        compare(Router.depth, 2)
+        TestSupport.tick(1000)
+        compare(bigTime(page).text, "00:58")
+
+        // Paused counts as started; the back arrow asks as Escape does.
+        keyClick(Qt.Key_Space)
+        compare(page.screen.paused, true)
+        clickNamed(page, "backButton")
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(dialog, "keepRunningButton"))
+        tryCompare(dialog, "visible", false)
+        compare(Router.depth, 2)
+        keyClick(Qt.Key_Space)
+        TestSupport.tick(100)
+
+        // Closing the window asks too, and its "End" ends the program rather than the screen.
+        const quit = createTemporaryObject(signalSpy, testCase, {
+            target: Router, signalName: "quitRequested"
+        })
+        verify(!Router.mayClose())
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(dialog, "endSessionButton"))
+        compare(quit.count, 1)
+        compare(Router.depth, 2)
+        tryCompare(dialog, "visible", false)
+        // Qt closes the window once more as the program quits: that close passes.
+        verify(Router.mayClose())
+
+        // (Here the program would have ended.) Paused again, End leaves, and the session's
+        // record says it was left.
+        keyClick(Qt.Key_Space)
+        compare(page.screen.paused, true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(dialog, "endSessionButton"))
+        tryCompare(Router, "currentLocation", "/")
+        tryVerify(() => lastRecord().indexOf('"event":"left"') > 0, 2000, lastRecord())
+        compare(quit.count, 1)
+
+        // Finished: one key again.
+        page = startPlain()
+        keyClick(Qt.Key_N)
+        tryVerify(() => findChild(page, "finishedTitle") !== null)
+        verify(Router.mayClose())
+        keyClick(Qt.Key_Escape)
+        tryCompare(Router, "currentLocation", "/")
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    function test_pausedIsShownAsPaused() {
+        const page = startPlain()
+        const mark = () => findChild(page, "pausedMark")
+        compare(mark().visible, false)
+        keyClick(Qt.Key_Space)
+        tryCompare(mark(), "visible", true)
+        compare(mark().text, "Paused")
+        verify(bigTime(page).opacity < 1, "dimmed digits")
+        TestSupport.setLanguage("ja")
+        compare(mark().text, "一時停止中")
+        keyClick(Qt.Key_Space)
+        TestSupport.tick(100)
+        compare(mark().visible, false)
+        compare(bigTime(page).opacity, 1)
+    }
+
+    // The time and the phase stand in the window's title while a phase runs.
+    function test_windowTitleFollowsTheTime() {
+        const window = testCase.Window.window
+        const before = window.title
+        verify(before.indexOf("\u00b7") < 0, before)
+        const page = openTimer("shared")
+        clickNamed(page, "goToTimerButton")
+        tryVerify(() => findChild(page, "startButton") !== null)
+        compare(window.title, before)
+        clickNamed(page, "startButton")
+        TestSupport.tick(1000)
+        compare(window.title, "00:19 \u00b7 Appeal Time \u2014 quorvanta")
+        TestSupport.tick(1000)
+        compare(window.title, "00:18 \u00b7 Appeal Time \u2014 quorvanta")
+        keyClick(Qt.Key_Space)
+        compare(window.title, "00:18 \u00b7 Paused \u00b7 Appeal Time \u2014 quorvanta")
+        keyClick(Qt.Key_Space)
+        TestSupport.tick(100)
+        keyClick(Qt.Key_Right)
+        compare(window.title, "00:15 \u00b7 Question Time \u2014 quorvanta")
+        // Leaving the screen gives the window its own title back.
+        keyClick(Qt.Key_Escape)
+        mouseClick(findChild(findChild(page, "endSessionDialog"), "endSessionButton"))
+        tryCompare(Router, "currentLocation", "/")
+        tryCompare(window, "title", before)
+    }
+
+    // F11 and the title bar's button toggle full screen; Escape leaves full screen before it
+    // would ask to end the session.
+    function test_fullScreen() {
+        const window = testCase.Window.window
+        const page = startPlain()
+        const dialog = findChild(page, "endSessionDialog")
+        try {
+            keyClick(Qt.Key_F11)
+            tryCompare(window, "visibility", Window.FullScreen)
+            compare(findChild(page, "fullScreenButton").tip, "Leave full screen (F11)")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => window.visibility !== Window.FullScreen)
+            compare(dialog.visible, false)
+            compare(Router.depth, 2)
+            compare(findChild(page, "fullScreenButton").tip, "Full screen (F11)")
+
+            mouseClick(findChild(page, "fullScreenButton"))
+            tryCompare(window, "visibility", Window.FullScreen)
+            keyClick(Qt.Key_F11)
+            tryVerify(() => window.visibility !== Window.FullScreen)
+
+            // Ending the session in full screen leaves full screen with the timer.
+            keyClick(Qt.Key_F11)
+            tryCompare(window, "visibility", Window.FullScreen)
+            Router.back()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "endSessionButton"))
+            tryCompare(Router, "currentLocation", "/")
+            tryVerify(() => window.visibility !== Window.FullScreen)
+        } finally {
+            FullScreen.leave(window)
+        }
+    }
+
+    // "View report" on the finished screen opens the session's report in the timer's place.
+    function test_finishedScreenOpensItsReport() {
+        const page = startPlain()
+        compare(page.screen.reportFileName, "")
+        keyClick(Qt.Key_N)
+        tryVerify(() => findChild(page, "viewReportButton") !== null)
+        const name = page.screen.reportFileName
+        verify(name.endsWith(".jsonl"), name)
+        compare(findChild(page, "viewReportButton").text, "View report")
+        clickNamed(page, "viewReportButton")
+        tryCompare(Router, "currentLocation", "/report/" + encodeURIComponent(name))
+        compare(Router.depth, 2)
+        tryCompare(root.stack, "busy", false)
+        const report = root.stack.currentItem
+        compare(report.screen.found, true)
+        compare(findChild(report, "notFoundText").visible, false)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Router, "currentLocation", "/")
+    }
 }

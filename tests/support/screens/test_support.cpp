@@ -343,6 +343,21 @@ QString TestSupport::sessionsFolder() const
     return m_sessionsDir ? m_sessionsDir->path() : QString();
 }
 
+QStringList TestSupport::sessionRecords() const
+{
+    QStringList paths;
+    if (!m_sessionsDir) {
+        return paths;
+    }
+    // The names begin with the start time, so they sort by it.
+    const QDir folder(m_sessionsDir->path());
+    for (const QString &name :
+         folder.entryList({QStringLiteral("*.jsonl")}, QDir::Files, QDir::Name)) {
+        paths << folder.filePath(name);
+    }
+    return paths;
+}
+
 QString TestSupport::makeRecordings(const QStringList &entries)
 {
     const bool first = !m_recordingsDir;

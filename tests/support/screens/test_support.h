@@ -80,6 +80,8 @@ public:
     Q_INVOKABLE QString makeRecordings(const QStringList &entries);
     /// The folder the session records go to (and are read from) in this test.
     Q_INVOKABLE QString sessionsFolder() const;
+    /// The session records' files in that folder, full paths, oldest first.
+    Q_INVOKABLE QStringList sessionRecords() const;
     /// Writes `text` as UTF-8 to `path`, replacing the file; false when it cannot.
     Q_INVOKABLE bool writeTextFile(const QString &path, const QString &text);
     /// The file's text (UTF-8), or empty when it cannot be read.

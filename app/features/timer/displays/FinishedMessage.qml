@@ -3,11 +3,13 @@ import Quorvanta
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The end texts and the way back to the list.
+// The end texts, the way back to the list and the session's report.
 Column {
     id: message
 
+    property bool canViewReport
     signal closeRequested()
+    signal viewReportRequested()
 
     spacing: 16
 
@@ -37,5 +39,15 @@ Column {
         ToolTip.visible: hovered
         ToolTip.delay: 500
         onClicked: message.closeRequested()
+    }
+    Button {
+        objectName: "viewReportButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: message.canViewReport
+        flat: true
+        focusPolicy: Qt.NoFocus
+        text: Localizations.current.viewReport
+        font.pixelSize: 16
+        onClicked: message.viewReportRequested()
     }
 }

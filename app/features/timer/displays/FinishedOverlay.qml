@@ -5,7 +5,9 @@ import QtQuick.Controls
 Item {
     id: overlay
 
+    property bool canViewReport
     signal closeRequested()
+    signal viewReportRequested()
 
     readonly property bool landscape: width > height
 
@@ -33,7 +35,9 @@ Item {
                 FinishedMessage {
                     width: parent.width - 48
                     anchors.horizontalCenter: parent.horizontalCenter
+                    canViewReport: overlay.canViewReport
                     onCloseRequested: overlay.closeRequested()
+                    onViewReportRequested: overlay.viewReportRequested()
                 }
             }
         }
@@ -64,7 +68,9 @@ Item {
                     id: message
                     width: parent.width - 24
                     anchors.centerIn: parent
+                    canViewReport: overlay.canViewReport
                     onCloseRequested: overlay.closeRequested()
+                    onViewReportRequested: overlay.viewReportRequested()
                 }
             }
         }

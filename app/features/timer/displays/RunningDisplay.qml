@@ -7,7 +7,6 @@ import QtQuick.Controls.Material
 TimerDisplay {
     id: running
 
-    property bool paused
     // The tonal buttons follow the theme, not the ink the warning colours may switch to.
     readonly property bool dark: Material.theme === Material.Dark
     signal pauseResumeRequested()

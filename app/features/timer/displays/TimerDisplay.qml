@@ -13,6 +13,8 @@ Item {
     property string roundText
     property string timeText
     property real progress
+    // A paused phase: the digits dim and a "Paused" mark stands over them.
+    property bool paused
     property color secondaryColor
     // The opaque colour the display stands on, when there is one (see BigTimeText.backdrop).
     property color backdrop: "transparent"
@@ -86,6 +88,8 @@ Item {
         }
 
         BigTimeText {
+            id: digits
+
             objectName: "bigTime"
             x: display.landscape ? upper.width * 0.3 : 0
             y: display.landscape ? 0 : labels.height
@@ -94,6 +98,26 @@ Item {
             text: display.timeText
             color: display.Material.foreground
             backdrop: display.backdrop
+            opacity: display.paused ? 0.45 : 1
+        }
+
+        Label {
+            objectName: "pausedMark"
+            visible: display.paused
+            anchors.horizontalCenter: digits.horizontalCenter
+            anchors.verticalCenter: digits.verticalCenter
+            text: Localizations.current.timerPaused
+            font.pixelSize: Math.max(20, Math.min(48, digits.height / 5))
+            font.bold: true
+            color: display.Material.primaryHighlightedTextColor
+            leftPadding: font.pixelSize * 0.8
+            rightPadding: font.pixelSize * 0.8
+            topPadding: font.pixelSize * 0.3
+            bottomPadding: font.pixelSize * 0.3
+            background: Rectangle {
+                radius: height / 2
+                color: display.Material.accentColor
+            }
         }
 
         BrandMark {
