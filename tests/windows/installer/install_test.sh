@@ -517,7 +517,19 @@ sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 50 "$held_port"
 key Return
-expect_text 14-port-taken used by another program
+# "Port N is used by another program. Choose another port.": red bold text, which OCR reads now
+# one half, now the other.
+taken=
+for _ in $(seq 20); do
+    shot 14-port-taken
+    for phrase in "Choose another port" "used by another program"; do
+        # shellcheck disable=SC2086
+        python3 "$here/ocr.py" find "$shots/14-port-taken.png" $phrase >/dev/null && taken=yes && break
+    done
+    [ -n "$taken" ] && break
+    sleep 1
+done
+[ -n "$taken" ] || fail "the port held by another program is not reported ($shots/14-port-taken.png)"
 [ "$(api GET /v1/state "${authorized[@]}")" = 000 ] ||
     fail "the API still answers on port $api_port after moving to $held_port"
 kill "$holder" 2>/dev/null || true
