@@ -315,9 +315,9 @@ expect_text 3-list Wine check
 step "exporting the configurations through the system's file dialog"
 click $(($(client_width) - 29)) 24
 click_text 4-menu Export all configurations
-# Wine's own Save As dialog, the file name filled in: Enter saves.
-sleep 2
-shot 4-save-dialog
+# Wine's own Save As dialog, the file name filled in: Enter saves. On a busy machine the dialog
+# takes seconds to come up, so Enter waits until its "File name" field is on the screen.
+expect_text 4-save-dialog File name
 key Return
 shot 4-exported
 # Wine's dialog opens on its desktop folder, which is the home folder here.
