@@ -319,9 +319,12 @@ TestCase {
         return page
     }
 
-    function lastRecord() {
-        const records = TestSupport.sessionRecords()
-        return records.length > 0 ? TestSupport.readTextFile(records[records.length - 1]) : ""
+    // The record a session started after `before` (a list of records) was taken wrote. Records
+    // are named by their start time, which the tests' clock can give two sessions alike, so the
+    // newest is found by what is new rather than by its name.
+    function newRecord(before) {
+        const added = TestSupport.sessionRecords().filter(path => before.indexOf(path) < 0)
+        return added.length === 1 ? TestSupport.readTextFile(added[0]) : ""
     }
 
     // Escape, the back arrow and the window's close end a started session (running or paused)
@@ -336,6 +339,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(Router, "currentLocation", "/")
 
+        const recordsBefore = TestSupport.sessionRecords()
         page = startPlain()
         keyClick(Qt.Key_Escape)
         compare(Router.depth, 2)
@@ -381,7 +385,8 @@ TestCase {
         tryCompare(dialog, "opened", true)
         mouseClick(findChild(dialog, "endSessionButton"))
         tryCompare(Router, "currentLocation", "/")
-        tryVerify(() => lastRecord().indexOf('"event":"left"') > 0, 2000, lastRecord())
+        tryVerify(() => newRecord(recordsBefore).indexOf('"event":"left"') > 0, 2000,
+                  newRecord(recordsBefore))
         compare(quit.count, 1)
 
         // Finished: one key again.
